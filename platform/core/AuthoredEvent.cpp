@@ -1,0 +1,19 @@
+#include "platform/core/AuthoredEvent.h"
+
+#include "platform/core/Log.h"
+
+namespace platform::detail {
+
+void InvokeBinding(const EventBinding& binding, const reflect::Argument& eventArgument) {
+  Object* target = binding.target.Get();
+  if (!target) return;
+  const reflect::OperationInfo* operation = target->Type().FindOperation(binding.operation);
+  if (!operation) {
+    Log::Error("Authored event: " + target->Type().name + " has no operation " + binding.operation);
+    return;
+  }
+  const bool fixed = !std::holds_alternative<std::monostate>(binding.argument);
+  operation->invoke(*target, fixed ? binding.argument : eventArgument);
+}
+
+}  // namespace platform::detail

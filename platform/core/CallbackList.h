@@ -1,0 +1,146 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace detail {
+/// What a connection needs to remove its entry: the list's shared state outlives
+/// the list only as an empty shell, so removing after the list died is a no-op.
+struct CallbackListCore {
+  virtual ~CallbackListCore() = default;
+  virtual void RemoveEntry(std::uint64_t entryId) = 0;
+};
+}  // namespace detail
+
+/// Names exactly one entry of one callback list. Copyable; removing twice, or after
+/// the list is gone, does nothing.
+class Connection {
+ public:
+  Connection() = default;
+  Connection(std::weak_ptr<detail::CallbackListCore> list, std::uint64_t entryId)
+      : _list(std::move(list)), _entryId(entryId) {}
+
+  /// Removes the entry from its list (if both still exist).
+  void Disconnect();
+  bool Connected() const { return !_list.expired() && _entryId != 0; }
+
+ private:
+  std::weak_ptr<detail::CallbackListCore> _list;
+  std::uint64_t _entryId = 0;
+};
+
+/// Disconnects on destruction. Move-only; what owners keep.
+class ScopedConnection {
+ public:
+  ScopedConnection() = default;
+  ScopedConnection(Connection connection) : _connection(std::move(connection)) {}
+  ScopedConnection(ScopedConnection&& other) noexcept
+      : _connection(std::exchange(other._connection, {})) {}
+  ScopedConnection& operator=(ScopedConnection&& other) noexcept {
+    if (this != &other) {
+      _connection.Disconnect();
+      _connection = std::exchange(other._connection, {});
+    }
+    return *this;
+  }
+  ScopedConnection(const ScopedConnection&) = delete;
+  ScopedConnection& operator=(const ScopedConnection&) = delete;
+  ~ScopedConnection() { _connection.Disconnect(); }
+
+  void Disconnect() { _connection.Disconnect(); }
+  const Connection& Get() const { return _connection; }
+
+ private:
+  Connection _connection;
+};
+
+/// An ordered list of callables with zero or one argument. The owner raises; others
+/// add and keep the returned connection.
+/// - Raise calls live entries in order of addition.
+/// - Entries added during a raise are not called by that raise.
+/// - An entry removed during a raise is not called afterwards (also by that raise).
+/// - Raising again from inside a handler is allowed (the nested raise sees the same rules).
+template <class... Args>
+class CallbackList {
+  static_assert(sizeof...(Args) <= 1, "a callback list carries at most one argument");
+
+ public:
+  using Callback = std::function<void(Args...)>;
+
+  CallbackList() : _core(std::make_shared<Core>()) {}
+  // A list is identified by its connections; copies would alias them.
+  CallbackList(const CallbackList&) = delete;
+  CallbackList& operator=(const CallbackList&) = delete;
+
+  /// Appends `callback`; the connection removes exactly this entry.
+  Connection Add(Callback callback) {
+    const std::uint64_t entryId = ++_core->nextId;
+    _core->entries.push_back({entryId, std::move(callback)});
+    return Connection(_core, entryId);
+  }
+  /// Removes the entry `connection` names (same as connection.Disconnect()).
+  void Remove(Connection& connection) { connection.Disconnect(); }
+  /// Removes every entry.
+  void Clear() {
+    for (auto& entry : _core->entries) entry.id = 0;
+    _core->Compact();
+  }
+
+  void Raise(Args... args) {
+    Core& core = *_core;
+    // The shared state stays alive for the whole raise even if a handler destroys
+    // the list's owner.
+    auto keepAlive = _core;
+    const std::size_t count = core.entries.size();
+    ++core.raising;
+    for (std::size_t i = 0; i < count && i < core.entries.size(); ++i) {
+      if (core.entries[i].id == 0) continue;
+      // Copy: the handler may add entries, which can reallocate the vector.
+      Callback callback = core.entries[i].callback;
+      callback(args...);
+    }
+    --core.raising;
+    core.Compact();
+  }
+  void operator()(Args... args) { Raise(args...); }
+
+  /// Number of live entries.
+  std::size_t Count() const {
+    std::size_t live = 0;
+    for (const auto& entry : _core->entries) live += entry.id != 0;
+    return live;
+  }
+  bool Empty() const { return Count() == 0; }
+
+ private:
+  struct Entry {
+    std::uint64_t id;
+    Callback callback;
+  };
+  struct Core final : detail::CallbackListCore {
+    std::vector<Entry> entries;
+    std::uint64_t nextId = 0;
+    int raising = 0;
+    void RemoveEntry(std::uint64_t entryId) override {
+      for (auto& entry : entries) {
+        if (entry.id == entryId) {
+          entry.id = 0;
+          entry.callback = nullptr;  // releases what it captured at once
+          Compact();
+          return;
+        }
+      }
+    }
+    // Entries are only erased outside a raise, so a raise's indices stay valid.
+    void Compact() {
+      if (raising == 0) std::erase_if(entries, [](const Entry& e) { return e.id == 0; });
+    }
+  };
+  std::shared_ptr<Core> _core;
+};
+
+}  // namespace platform

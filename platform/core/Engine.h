@@ -1,0 +1,156 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/HookList.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+
+namespace platform {
+
+class Component;
+class SceneObject;
+
+struct EngineSettings {
+  float fixedDeltaTime = 0.02f;
+  float maximumDeltaTime = 1.0f / 3.0f;
+  std::uint32_t seed = 0;
+};
+
+/// The engine of one run: object ownership, the frame loop, time, routines, scenes
+/// and module systems. Exactly one is current (the latest constructed and not yet
+/// destroyed); tests construct their own. Everything runs on the frame thread.
+class Engine {
+ public:
+  explicit Engine(EngineSettings settings = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The current engine; calling it with none is a programming error (aborts).
+  static Engine& Current();
+  static Engine* TryCurrent();
+
+  /// Runs one frame of `unscaledDelta` seconds (see the order in Engine.cpp).
+  void RunFrame(float unscaledDelta);
+  /// Runs `count` frames of `delta` seconds each.
+  void RunFrames(int count, float delta);
+  /// Calls OnApplicationQuit on every live component (once per run).
+  void Quit();
+
+  TimeState& time() { return _time; }
+  const TimeState& time() const { return _time; }
+  RoutineScheduler& routines() { return _routines; }
+
+  /// The module system of type T, created with T(Engine&) on first use.
+  template <class T>
+  T& GetSystem() {
+    for (auto& entry : _systems) {
+      if (entry.type == std::type_index(typeid(T))) return static_cast<T&>(*entry.system);
+    }
+    auto system = std::make_unique<T>(*this);
+    T& ref = *system;
+    _systems.push_back({std::type_index(typeid(T)), std::move(system)});
+    return ref;
+  }
+  template <class T>
+  T* FindSystem() {
+    for (auto& entry : _systems) {
+      if (entry.type == std::type_index(typeid(T))) return static_cast<T*>(entry.system.get());
+    }
+    return nullptr;
+  }
+
+  // Scenes. Loading files is the scene manager's job (platform/assets); the engine
+  // keeps the loaded scenes and their objects.
+  /// A new, empty, loaded scene appended to the loaded list.
+  Scene& CreateScene(std::string name, std::string path, int buildIndex);
+  /// Destroys every object of `scene` (at once) and removes it from the loaded list.
+  void CloseScene(Scene& scene);
+  const std::vector<std::unique_ptr<Scene>>& loadedScenes() const { return _scenes; }
+  Scene* activeScene() const { return _activeScene; }
+  void activeScene(Scene* scene) { _activeScene = scene; }
+  /// The kept area: objects moved here survive scene loads.
+  Scene& keptScene() { return *_keptScene; }
+  /// Moves a root object (detaching it first) into the kept area.
+  void KeepAcrossLoads(SceneObject& object);
+
+  /// Every scene object of the loaded scenes, scenes in load order, depth first.
+  template <class F>
+  void ForEachSceneObject(F&& visit) const;
+
+  // Internal to the core: object ownership and lifecycle plumbing.
+  SceneObject& AdoptSceneObject(std::unique_ptr<SceneObject> object);
+  void EnqueueDestroy(Object* object);
+  void EnqueueDestroy(Object* object, double atTime);
+  void DestroyNow(Object* object);
+  void ComponentBecameLive(Component& component);
+  void ComponentStoppedLive(Component& component);
+
+ private:
+  void RunFixedSteps();
+  void RunPhase(FramePhase phase);
+  void RunPendingStarts();
+  void RunPendingDestructions();
+  void DestroySceneObjectTree(SceneObject& object);
+  void DestroyComponent(Component& component);
+  void FreeSceneObject(SceneObject& object);
+
+  struct SystemEntry {
+    std::type_index type;
+    std::unique_ptr<EngineSystem> system;
+  };
+  struct DelayedDestroy {
+    ObjectId id;
+    double atTime;
+  };
+
+  EngineSettings _settings;
+  TimeState _time;
+  RoutineScheduler _routines;
+  HookList _startList{HookList::kStartSlot};
+  HookList _updateList{HookList::kUpdateSlot};
+  HookList _fixedList{HookList::kFixedSlot};
+  HookList _lateList{HookList::kLateSlot};
+  std::vector<SystemEntry> _systems;
+  std::vector<std::unique_ptr<SceneObject>> _objects;
+  std::vector<std::unique_ptr<Scene>> _scenes;
+  std::unique_ptr<Scene> _keptScene;
+  Scene* _activeScene = nullptr;
+  int _nextSceneHandle = 1;
+  std::vector<ObjectId> _pendingDestroy;
+  std::vector<DelayedDestroy> _delayedDestroy;
+  bool _quit = false;
+  Engine* _previous = nullptr;
+};
+
+}  // namespace platform
+
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+template <class F>
+void Engine::ForEachSceneObject(F&& visit) const {
+  struct Walker {
+    F& visit;
+    void Walk(SceneObject& object) {
+      visit(object);
+      for (Transform* child : object.transform()->children()) Walk(*child->sceneObject());
+    }
+  };
+  Walker walker{visit};
+  auto walkScene = [&](const Scene& scene) {
+    // Copy: a visitor may create or destroy roots.
+    const std::vector<SceneObject*> roots = scene.rootObjects();
+    for (SceneObject* root : roots) walker.Walk(*root);
+  };
+  for (const auto& scene : _scenes) walkScene(*scene);
+  walkScene(*_keptScene);
+}
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#include "platform/core/Object.h"
+
+#include <cstdlib>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/reflect/Reflect.h"
+
+namespace platform {
+namespace {
+
+/// The object table: slot 0 is never used, so a zero handle is "none". Freed slots
+/// are reused with an advanced generation.
+struct ObjectTable {
+  struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+  };
+  std::vector<Slot> slots{Slot{}};
+  std::vector<std::uint32_t> freeSlots;
+  std::size_t live = 0;
+};
+
+ObjectTable& Table() {
+  static ObjectTable table;
+  return table;
+}
+
+}  // namespace
+
+PLATFORM_REGISTER_TYPE(Object, "platform::Object") {}
+
+Object::Object() {
+  auto& table = Table();
+  std::uint32_t index;
+  if (!table.freeSlots.empty()) {
+    index = table.freeSlots.back();
+    table.freeSlots.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(table.slots.size());
+    table.slots.emplace_back();
+  }
+  table.slots[index].object = this;
+  _id = {index, table.slots[index].generation};
+  ++table.live;
+}
+
+Object::~Object() {
+  auto& table = Table();
+  auto& slot = table.slots[_id.index];
+  slot.object = nullptr;
+  ++slot.generation;
+  table.freeSlots.push_back(_id.index);
+  --table.live;
+}
+
+const reflect::TypeInfo& Object::Type() const {
+  return reflect::TypeStorage<Object>();
+}
+
+Object* Object::Resolve(ObjectId id) {
+  if (!id) return nullptr;
+  const auto& table = Table();
+  if (id.index >= table.slots.size()) return nullptr;
+  const auto& slot = table.slots[id.index];
+  return slot.generation == id.generation ? slot.object : nullptr;
+}
+
+std::size_t Object::LiveCount() {
+  return Table().live;
+}
+
+void Object::Destroy(Object* object) {
+  if (object && !object->_destroying) object->RequestDestroy(false);
+}
+
+void Object::Destroy(Object* object, float delaySeconds) {
+  if (!object || object->_destroying) return;
+  if (delaySeconds <= 0) {
+    Destroy(object);
+    return;
+  }
+  Engine& engine = Engine::Current();
+  engine.EnqueueDestroy(object, engine.time().time + delaySeconds);
+}
+
+void Object::DestroyImmediate(Object* object) {
+  if (object) object->RequestDestroy(true);
+}
+
+void Object::RequestDestroy(bool) {
+  Log::Warning("Destroy: objects of this kind are released by their owner: " + _name);
+}
+
+}  // namespace platform

@@ -1,0 +1,169 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+class Object;
+class SceneObject;
+}  // namespace platform
+
+namespace platform::reflect {
+
+using Json = nlohmann::json;
+
+/// What a field holds, as content files and tools see it.
+enum class FieldKind {
+  Bool,
+  Int,
+  Float,
+  String,
+  Enum,
+  Vec2,
+  Vec3,
+  Vec4,
+  Quat,
+  Color,
+  ObjectRef,
+  List,
+  Record,
+  CallbackList,
+  AuthoredEvent,
+};
+const char* ToString(FieldKind kind);
+
+/// Who may see a field: public fields are readable by other code, authored fields
+/// are read from content files; both are copied by instantiation and written as JSON.
+enum Access : std::uint8_t { kPrivate = 0, kPublic = 1, kAuthored = 2, kPublicAuthored = 3 };
+
+/// Maps objects of an original tree to their copies (instantiation).
+using RemapTable = std::unordered_map<const Object*, Object*>;
+
+/// How a reader resolves references while reading a file: local ids of the same
+/// file, asset paths and template paths. Errors go to Fail(), which keeps the first.
+class ReadContext {
+ public:
+  virtual ~ReadContext() = default;
+  virtual Object* ResolveLocal(std::int64_t id) = 0;
+  virtual Object* ResolveAsset(const std::string& path) = 0;
+  virtual SceneObject* ResolveTemplate(const std::string& path) = 0;
+  /// Records an error at a JSON path ("/objects/3/components/0/speed").
+  void Fail(const std::string& path, const std::string& message);
+  bool failed() const { return !_error.empty(); }
+  const std::string& error() const { return _error; }
+
+ private:
+  std::string _error;
+};
+
+/// A ReadContext that resolves nothing: reading plain records from text.
+class RecordReadContext final : public ReadContext {
+ public:
+  Object* ResolveLocal(std::int64_t) override { return nullptr; }
+  Object* ResolveAsset(const std::string&) override { return nullptr; }
+  SceneObject* ResolveTemplate(const std::string&) override { return nullptr; }
+};
+
+struct TypeInfo;
+
+/// Type-erased access to one field of one registered type. `instance` is the
+/// address the owning TypeInfo describes (for objects, the Object base).
+class FieldAccess {
+ public:
+  virtual ~FieldAccess() = default;
+  virtual void* Address(void* instance) const = 0;
+  virtual Json Write(const void* instance) const = 0;
+  virtual void Read(void* instance, const Json& value, ReadContext& context,
+                    const std::string& path) const = 0;
+  virtual void Copy(void* destination, const void* source) const = 0;
+  virtual void Remap(void* instance, const RemapTable& table) const = 0;
+};
+
+struct FieldInfo {
+  std::string name;
+  FieldKind kind;
+  Access access;
+  std::type_index valueType;
+  /// For records, lists of records and references: the element's table, if registered.
+  const TypeInfo* elementType = nullptr;
+  std::unique_ptr<FieldAccess> access_;
+
+  bool serialized() const { return access != kPrivate && kind != FieldKind::CallbackList; }
+  template <class V>
+  V* Get(void* instance) const {
+    return valueType == std::type_index(typeid(V)) ? static_cast<V*>(access_->Address(instance))
+                                                   : nullptr;
+  }
+};
+
+/// The argument an authored event passes to an operation.
+using Argument = std::variant<std::monostate, bool, int, float, std::string, Object*>;
+
+struct OperationInfo {
+  std::string name;
+  /// Kind of the single argument, or nullopt-like Bool..String/ObjectRef; `hasArgument`
+  /// tells whether there is one.
+  bool hasArgument = false;
+  FieldKind argumentKind = FieldKind::Bool;
+  std::function<void(Object&, const Argument&)> invoke;
+};
+
+/// The reflection table of one type: names, base, factory, fields in declaration
+/// order and the operations authored events may call. One per type, registered
+/// once beside the type; the registry owns it for the whole run.
+struct TypeInfo {
+  std::string qualifiedName;
+  std::string name;
+  const TypeInfo* base = nullptr;
+  bool isObject = false;
+  bool isComponent = false;
+  bool isDataAsset = false;
+  std::uint32_t hookMask = 0;
+  std::function<std::unique_ptr<Object>()> factory;  // empty for abstract types
+  std::vector<FieldInfo> fields;
+  std::vector<OperationInfo> operations;
+
+  bool IsA(const TypeInfo& other) const;
+  /// The field by name, searched in this type and then its bases.
+  const FieldInfo* FindField(std::string_view fieldName) const;
+  const OperationInfo* FindOperation(std::string_view operationName) const;
+  /// Calls `visit` for every field, bases first, each in declaration order.
+  void ForEachField(const std::function<void(const FieldInfo&)>& visit) const;
+};
+
+/// All registered types.
+class Registry {
+ public:
+  static Registry& Get();
+  TypeInfo& Add(TypeInfo& type);
+  /// By qualified name ("Core::Managers::CoreManager"), or by simple name when that
+  /// is unique among registered types.
+  const TypeInfo* Find(std::string_view name) const;
+  const std::vector<TypeInfo*>& types() const { return _types; }
+
+ private:
+  std::vector<TypeInfo*> _types;
+  std::unordered_map<std::string, TypeInfo*> _byQualified;
+  std::unordered_map<std::string, std::vector<TypeInfo*>> _bySimple;
+};
+
+/// Writes every serialised field of `instance` (described by `type`) as a JSON object.
+Json WriteRecord(const TypeInfo& type, const void* instance);
+/// Overwrites the fields named in `json` (an object); unknown names are errors.
+/// Returns false and leaves the context's error set on the first problem.
+bool ReadRecord(const TypeInfo& type, void* instance, const Json& json, ReadContext& context,
+                const std::string& path);
+/// Copies every serialised field from `source` to `destination` (same type).
+void CopyFields(const TypeInfo& type, void* destination, const void* source);
+/// Rewrites references that point into an original tree to point into its copy.
+void RemapFields(const TypeInfo& type, void* instance, const RemapTable& table);
+
+}  // namespace platform::reflect

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/core/CallbackList.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+
+using namespace platform;
+
+namespace {
+
+TEST(CallbackList, RaisesInOrderOfAdditionWithTheArgument) {
+  CallbackList<int> list;
+  std::vector<int> seen;
+  list.Add([&](int v) { seen.push_back(v * 10 + 1); });
+  list.Add([&](int v) { seen.push_back(v * 10 + 2); });
+  list.Raise(3);
+  EXPECT_EQ(seen, (std::vector<int>{31, 32}));
+}
+
+TEST(CallbackList, RemovalTakesOutExactlyTheNamedEntry) {
+  CallbackList<> list;
+  std::string seen;
+  auto same = [&] { seen += "x"; };
+  Connection first = list.Add(same);
+  Connection second = list.Add(same);
+  list.Add([&] { seen += "y"; });
+  list.Remove(second);
+  list.Raise();
+  EXPECT_EQ(seen, "xy");
+  second.Disconnect();  // twice is harmless
+  EXPECT_EQ(list.Count(), 2u);
+  EXPECT_TRUE(first.Connected());
+}
+
+TEST(CallbackList, ChangesDuringARaise) {
+  CallbackList<> list;
+  std::string seen;
+  Connection victim;
+  list.Add([&] {
+    seen += "a";
+    victim.Disconnect();
+    list.Add([&] { seen += "late"; });
+  });
+  victim = list.Add([&] { seen += "b"; });
+  list.Add([&] { seen += "c"; });
+  list.Raise();
+  EXPECT_EQ(seen, "ac") << "removed entries are skipped, added ones wait";
+  seen.clear();
+  list.Raise();
+  EXPECT_EQ(seen, "aclate");
+}
+
+TEST(CallbackList, AHandlerMayRemoveItselfAndRaiseAgain) {
+  CallbackList<int> list;
+  std::vector<int> seen;
+  Connection self;
+  self = list.Add([&](int depth) {
+    seen.push_back(depth);
+    if (depth < 2) list.Raise(depth + 1);
+    self.Disconnect();
+  });
+  list.Raise(0);
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(list.Empty());
+}
+
+TEST(CallbackList, ScopedConnectionsAndListsThatDieFirst) {
+  auto list = std::make_unique<CallbackList<>>();
+  int calls = 0;
+  {
+    ScopedConnection scoped = list->Add([&] { ++calls; });
+    list->Raise();
+  }
+  list->Raise();
+  EXPECT_EQ(calls, 1);
+
+  ScopedConnection outlives = list->Add([&] { ++calls; });
+  list.reset();
+  outlives.Disconnect();  // the list is gone: nothing happens
+  EXPECT_FALSE(outlives.Get().Connected());
+}
+
+TEST(CallbackList, ADestroyedSubscriberIsNeverCalled) {
+  Engine engine;
+  CallbackList<float> money;
+  struct Listener : Component {
+    float total = 0;
+  };
+  SceneObject* object = SceneObject::Create("L");
+  auto* listener = object->AddComponent<Listener>();
+  int calls = 0;
+  listener->Subscribe(money, [&, listener](float amount) {
+    listener->total += amount;
+    ++calls;
+  });
+  money.Raise(2.5f);
+  Object::Destroy(object);
+  engine.RunFrame(0.0f);
+  money.Raise(1.0f);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(money.Count(), 0u);
+}
+
+}  // namespace

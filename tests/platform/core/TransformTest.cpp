@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+
+using namespace platform;
+
+namespace {
+
+void ExpectNear(const Vec3& actual, const Vec3& expected) {
+  EXPECT_TRUE(VecEquals(actual, expected) || glm::length(actual - expected) < 1e-4f)
+      << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") vs (" << expected.x << ", "
+      << expected.y << ", " << expected.z << ")";
+}
+
+class Transforms : public ::testing::Test {
+ protected:
+  Engine engine;
+  Transform* parent = SceneObject::Create("P")->transform();
+  Transform* child = SceneObject::Create("C")->transform();
+};
+
+TEST_F(Transforms, WorldPoseComposesThroughParents) {
+  parent->position(Vec3(10, 0, 0));
+  parent->rotation(Euler(0, 90, 0));
+  parent->localScale(Vec3(2));
+  child->SetParent(parent, false);
+  child->localPosition(Vec3(0, 0, 1));
+  // +z turned 90 degrees about y is +x (left-handed), scaled by 2.
+  ExpectNear(child->position(), Vec3(12, 0, 0));
+  ExpectNear(child->forward(), Vec3(1, 0, 0));
+  ExpectNear(child->lossyScale(), Vec3(2));
+  ExpectNear(parent->InverseTransformPoint(child->position()), Vec3(0, 0, 1));
+
+  parent->position(Vec3(0));  // the cached world pose must follow the parent
+  ExpectNear(child->position(), Vec3(2, 0, 0));
+}
+
+TEST_F(Transforms, SetParentKeepsTheWorldPoseOrTheLocalOne) {
+  parent->position(Vec3(5, 0, 0));
+  parent->rotation(Euler(0, 0, 45));
+  child->position(Vec3(1, 2, 3));
+  child->SetParent(parent, true);
+  ExpectNear(child->position(), Vec3(1, 2, 3));
+  child->SetParent(nullptr, false);
+  ExpectNear(child->position(), child->localPosition());
+  EXPECT_EQ(child->parent(), nullptr);
+}
+
+TEST_F(Transforms, RefusesCyclesAndKeepsChildOrder) {
+  CaptureLog log;
+  child->SetParent(parent);
+  parent->SetParent(child);
+  EXPECT_EQ(parent->parent(), nullptr);
+  EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "cannot become a child of itself"));
+
+  Transform* second = SceneObject::Create("D")->transform();
+  second->SetParent(parent);
+  EXPECT_EQ(parent->GetChild(0), child);
+  second->SetAsFirstSibling();
+  EXPECT_EQ(parent->GetChild(0), second);
+  EXPECT_EQ(child->GetSiblingIndex(), 1u);
+  EXPECT_EQ(parent->Find("C"), child);
+  SceneObject::Create("E")->transform()->SetParent(child);
+  EXPECT_NE(parent->Find("C/E"), nullptr);
+}
+
+TEST_F(Transforms, PoseVersionMovesWithOwnAndAncestorChanges) {
+  child->SetParent(parent);
+  const auto before = child->poseVersion();
+  parent->position(Vec3(1, 0, 0));
+  EXPECT_NE(child->poseVersion(), before);
+  (void)child->position();
+  const auto read = child->poseVersion();
+  parent->Rotate(Vec3(0, 10, 0));
+  EXPECT_NE(child->poseVersion(), read);
+}
+
+TEST_F(Transforms, LookAtAndRotateAround) {
+  child->position(Vec3(0, 0, 0));
+  child->LookAt(Vec3(0, 0, -5));
+  ExpectNear(child->forward(), Vec3(0, 0, -1));
+  child->position(Vec3(1, 0, 0));
+  child->RotateAround(Vec3(0), Vec3(0, 1, 0), 90);
+  ExpectNear(child->position(), Vec3(0, 0, -1));
+}
+
+}  // namespace
