@@ -1,5 +1,9 @@
 #include "platform/core/SceneObject.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/core/Engine.h"
@@ -173,6 +177,14 @@ void SceneObject::RequestDestroy(bool immediate) {
 
 namespace {
 
+std::string DemangledTypeName(const Component& component) {
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(typeid(component).name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : typeid(component).name();
+  std::free(demangled);
+  return name;
+}
+
 SceneObject* CopyTree(const SceneObject& original, reflect::RemapTable& table,
                       std::vector<std::pair<const Component*, Component*>>& copies) {
   SceneObject* copy = SceneObject::CreateUnborn(original.name());
@@ -187,6 +199,11 @@ SceneObject* CopyTree(const SceneObject& original, reflect::RemapTable& table,
   table[&from] = &to;
   for (std::size_t i = 1; i < original.components().size(); ++i) {
     const Component& component = *original.components()[i];
+    if (!component.Type().isComponent) {
+      Log::Error("Instantiate: a component type without a reflection table cannot be copied: " +
+                 DemangledTypeName(component) + " on " + original.name());
+      continue;
+    }
     Component* made = copy->AddComponent(component.Type());
     if (!made) continue;
     table[&component] = made;

@@ -18,6 +18,7 @@
 #include "platform/core/CallbackList.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
 #include "platform/math/Color.h"
 #include "platform/math/Math.h"
 #include "platform/reflect/TypeInfo.h"
@@ -195,7 +196,7 @@ struct FieldTraits<Ref<T>> {
     if constexpr (std::is_base_of_v<Component, T>) {
       // A component field may name the scene object that carries the component.
       if (!typed) {
-        if (auto* holder = dynamic_cast<SceneObject*>(object)) typed = FindOn(*holder);
+        if (auto* holder = dynamic_cast<SceneObject*>(object)) typed = holder->GetComponent<T>();
       }
     }
     if (!typed) {
@@ -212,7 +213,6 @@ struct FieldTraits<Ref<T>> {
       if (found != table.end()) v = dynamic_cast<T*>(found->second);
     }
   }
-  static T* FindOn(SceneObject& holder);
 };
 
 template <class T>
@@ -429,13 +429,6 @@ bool RegisterType(const char* qualifiedName, void (*describe)(TypeBuilder<T>&)) 
 }
 
 }  // namespace platform::reflect
-
-#include "platform/core/SceneObject.h"
-
-template <class T>
-T* platform::reflect::FieldTraits<platform::Ref<T>>::FindOn(SceneObject& holder) {
-  return holder.GetComponent<T>();
-}
 
 #define PLATFORM_CONCAT_INNER(a, b) a##b
 #define PLATFORM_CONCAT(a, b) PLATFORM_CONCAT_INNER(a, b)

@@ -132,3 +132,21 @@ TEST(Instantiate, RecordsRoundTripThroughJson) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Instantiate, AnUnregisteredComponentIsReportedAndLeftOut) {
+  Engine engine;
+  CaptureLog log;
+  SceneObject* original = SceneObject::Create("Original");
+  original->AddComponent<coretest::Idle>();
+  original->AddComponent<Linked>();
+  SceneObject* copy = SceneObject::Instantiate(*original);
+  EXPECT_EQ(copy->GetComponent<coretest::Idle>(), nullptr);
+  EXPECT_NE(copy->GetComponent<Linked>(), nullptr);
+  EXPECT_TRUE(log.Contains(LogLevel::Error,
+                           "Instantiate: a component type without a reflection table cannot be "
+                           "copied: coretest::Idle on Original"));
+}
+
+}  // namespace
