@@ -328,6 +328,18 @@ class MemberAccess final : public FieldAccess {
   Member _member;
 };
 
+/// The argument type of a callback list or authored event (void for none).
+template <class T>
+struct PayloadOf;
+template <template <class...> class L>
+struct PayloadOf<L<>> {
+  using type = void;
+};
+template <template <class...> class L, class A>
+struct PayloadOf<L<A>> {
+  using type = A;
+};
+
 template <class T>
 struct ArgumentKindOf;
 template <>
@@ -365,6 +377,13 @@ class TypeBuilder {
     static_assert(std::is_base_of_v<C, T>, "the member must belong to the registered type");
     FieldInfo field{std::move(name), FieldTraits<V>::kind, access, std::type_index(typeid(V))};
     field.elementType = ElementType<V>();
+    if constexpr (IsCallbackList<V>::value || IsAuthoredEvent<V>::value) {
+      using Payload = typename PayloadOf<V>::type;
+      if constexpr (!std::is_void_v<Payload>) {
+        field.hasPayload = true;
+        field.payloadKind = ArgumentKindOf<Payload>::kind;
+      }
+    }
     field.access_ = std::make_unique<MemberAccess<T, V>>(static_cast<V T::*>(member));
     _info.fields.push_back(std::move(field));
     return *this;

@@ -94,6 +94,9 @@ struct FieldInfo {
   std::type_index valueType;
   /// For records, lists of records and references: the element's table, if registered.
   const TypeInfo* elementType = nullptr;
+  /// For callback lists and authored events: whether they carry an argument, and its kind.
+  bool hasPayload = false;
+  FieldKind payloadKind = FieldKind::Bool;
   std::unique_ptr<FieldAccess> access_;
 
   bool serialized() const { return access != kPrivate && kind != FieldKind::CallbackList; }

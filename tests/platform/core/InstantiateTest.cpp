@@ -23,6 +23,7 @@ class Linked : public platform::Component {
   std::vector<platform::Ref<Linked>> group;
   Tuning tuning;
   float speed = 0;
+  platform::CallbackList<float> OnMoved;
   int runtimeOnly = 0;  // not registered: reset to its default in a copy
   void OnCreate() override { seenPartnerAtCreation = static_cast<bool>(partner); }
   bool seenPartnerAtCreation = false;
@@ -44,7 +45,8 @@ PLATFORM_REGISTER_TYPE(coretest::Linked, "coretest::Linked") {
       .Field("outside", &Linked::outside)
       .Field("group", &Linked::group)
       .Field("tuning", &Linked::tuning)
-      .Field("speed", &Linked::speed);
+      .Field("speed", &Linked::speed)
+      .Field("OnMoved", &Linked::OnMoved, reflect::kPublic);
 }
 
 namespace {
@@ -107,9 +109,15 @@ TEST(Instantiate, ReflectionTablesListFieldsInDeclarationOrderWithKinds) {
     kinds.push_back(field.kind);
   });
   EXPECT_EQ(names, (std::vector<std::string>{"enabled", "partner", "anchor", "outside", "group",
-                                             "tuning", "speed"}));
+                                             "tuning", "speed", "OnMoved"}));
   EXPECT_EQ(kinds[4], reflect::FieldKind::List);
   EXPECT_EQ(kinds[5], reflect::FieldKind::Record);
+  const reflect::FieldInfo* moved = type.FindField("OnMoved");
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->kind, reflect::FieldKind::CallbackList);
+  EXPECT_TRUE(moved->hasPayload);
+  EXPECT_EQ(moved->payloadKind, reflect::FieldKind::Float);
+  EXPECT_FALSE(moved->serialized());
   EXPECT_EQ(reflect::Registry::Get().Find("Linked"), &type);
   EXPECT_TRUE(type.hookMask == 0) << "OnCreate is not a per-frame hook";
 }
