@@ -10,7 +10,9 @@ find_package(OpenSSL REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 find_package(SDL2 REQUIRED)
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# The distribution's HTTP library is compiled; its flags (TLS, compression) must match
+# how it was built, so they come from its pkg-config file.
+pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
 if(ROPEFIELD_BUILD_TESTS)
   find_package(GTest REQUIRED)

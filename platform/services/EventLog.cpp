@@ -1,0 +1,52 @@
+#include "platform/services/EventLog.h"
+
+#include <chrono>
+
+#include "platform/core/DataFolder.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace platform {
+
+namespace {
+
+std::shared_ptr<EventSink>& Installed() {
+  static std::shared_ptr<EventSink> sink;
+  return sink;
+}
+
+}  // namespace
+
+void EventLogFile::Send(const nlohmann::json& event) {
+  if (!_out.is_open()) {
+    _out.clear();
+    _out.open(_file, std::ios::app | std::ios::binary);
+  }
+  if (_out.is_open()) {
+    _out << event.dump() << '\n';
+    _out.flush();
+  }
+  if (_out.is_open() && _out.good()) return;
+  if (!_warned) {
+    _warned = true;
+    Log::Warning("Event log: cannot write " + _file.string() + "; events are not being recorded");
+  }
+  // Reopened at the next event, so writing resumes if the cause goes away.
+  _out.close();
+}
+
+void EventLog::Send(nlohmann::json event) {
+  if (Engine* engine = Engine::TryCurrent()) event["frame"] = engine->time().frameCount;
+  event["unixMs"] = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+  std::shared_ptr<EventSink>& sink = Installed();
+  if (!sink) sink = std::make_shared<EventLogFile>(DataFolder::Path() / kFileName);
+  sink->Send(event);
+}
+
+void EventLog::Use(std::shared_ptr<EventSink> sink) {
+  Installed() = std::move(sink);
+}
+
+}  // namespace platform
