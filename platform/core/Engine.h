@@ -70,6 +70,7 @@ class Engine {
   /// A new, empty, loaded scene appended to the loaded list.
   Scene& CreateScene(std::string name, std::string path, int buildIndex);
   /// Destroys every object of `scene` (at once) and removes it from the loaded list.
+  /// Closing the last scene opens a new empty "Untitled" one as the active scene.
   void CloseScene(Scene& scene);
   const std::vector<std::unique_ptr<Scene>>& loadedScenes() const { return _scenes; }
   Scene* activeScene() const { return _activeScene; }
@@ -125,6 +126,7 @@ class Engine {
   std::vector<ObjectId> _pendingDestroy;
   std::vector<DelayedDestroy> _delayedDestroy;
   bool _quit = false;
+  bool _tearingDown = false;
   Engine* _previous = nullptr;
 };
 

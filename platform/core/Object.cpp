@@ -9,21 +9,8 @@
 namespace platform {
 namespace {
 
-/// The object table: slot 0 is never used, so a zero handle is "none". Freed slots
-/// are reused with an advanced generation.
-struct ObjectTable {
-  struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-  };
-  std::vector<Slot> slots{Slot{}};
-  std::vector<std::uint32_t> freeSlots;
-  std::size_t live = 0;
-};
-
-ObjectTable& Table() {
-  static ObjectTable table;
-  return table;
+detail::ObjectTable& Table() {
+  return detail::g_objectTable;
 }
 
 }  // namespace
@@ -32,6 +19,7 @@ PLATFORM_REGISTER_TYPE(Object, "platform::Object") {}
 
 Object::Object() {
   auto& table = Table();
+  if (table.slots.empty()) table.slots.emplace_back();
   std::uint32_t index;
   if (!table.freeSlots.empty()) {
     index = table.freeSlots.back();
@@ -56,14 +44,6 @@ Object::~Object() {
 
 const reflect::TypeInfo& Object::Type() const {
   return reflect::TypeStorage<Object>();
-}
-
-Object* Object::Resolve(ObjectId id) {
-  if (!id) return nullptr;
-  const auto& table = Table();
-  if (id.index >= table.slots.size()) return nullptr;
-  const auto& slot = table.slots[id.index];
-  return slot.generation == id.generation ? slot.object : nullptr;
 }
 
 std::size_t Object::LiveCount() {

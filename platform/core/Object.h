@@ -51,7 +51,7 @@ class Object {
   static void DestroyImmediate(Object* object);
 
   /// Resolves a handle; nullptr when the object is gone. Used by Ref<T>.
-  static Object* Resolve(ObjectId id);
+  static inline Object* Resolve(ObjectId id);
   /// Number of live objects (leak checks in tests).
   static std::size_t LiveCount();
 
@@ -69,6 +69,30 @@ class Object {
   ObjectId _id;
   bool _destroying = false;
 };
+
+namespace detail {
+/// The object table: slot 0 is never used, so a zero handle is "none". Freed slots are
+/// reused with an advanced generation. Inline so that resolving a handle is a load and
+/// a compare wherever it is used.
+struct ObjectTable {
+  struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+  };
+  std::vector<Slot> slots;  // slot 0 is added by the first object
+  std::vector<std::uint32_t> freeSlots;
+  std::size_t live = 0;
+};
+// Constant-initialised, so objects may be made at any point of start-up.
+inline constinit ObjectTable g_objectTable;
+}  // namespace detail
+
+inline Object* Object::Resolve(ObjectId id) {
+  const auto& slots = detail::g_objectTable.slots;
+  if (id.index == 0 || id.index >= slots.size()) return nullptr;
+  const auto& slot = slots[id.index];
+  return slot.generation == id.generation ? slot.object : nullptr;
+}
 
 /// A weak, checked reference. Reads as empty once its target is destroyed, so it is
 /// the only form in which routines, tweens and callbacks may keep an object across

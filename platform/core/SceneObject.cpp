@@ -217,18 +217,9 @@ SceneObject* CopyTree(const SceneObject& original, reflect::RemapTable& table,
 }
 
 /// The copy of `original`, placed under `parent` (or at the root of the active
-/// scene) but not yet alive. Fields are copied before references are remapped: a
-/// field may point anywhere in the copied tree.
-SceneObject* InstantiateUnborn(const SceneObject& original, Transform* parent) {
-  reflect::RemapTable table;
-  std::vector<std::pair<const Component*, Component*>> copies;
-  SceneObject* copy = CopyTree(original, table, copies);
-  for (auto& [source, destination] : copies) {
-    const reflect::TypeInfo& type = source->Type();
-    reflect::CopyFields(type, static_cast<Object*>(destination),
-                        static_cast<const Object*>(source));
-    reflect::RemapFields(type, static_cast<Object*>(destination), table);
-  }
+/// scene) but not yet alive.
+SceneObject* InstantiatePlaced(const SceneObject& original, Transform* parent) {
+  SceneObject* copy = SceneObject::InstantiateUnborn(original);
   if (parent) {
     copy->transform()->SetParent(parent, false);
   } else {
@@ -243,15 +234,30 @@ void BringToLifeUnder(SceneObject& copy, const Transform* parent) {
 
 }  // namespace
 
+SceneObject* SceneObject::InstantiateUnborn(const SceneObject& original) {
+  // Fields are copied before references are remapped: a field may point anywhere in
+  // the copied tree.
+  reflect::RemapTable table;
+  std::vector<std::pair<const Component*, Component*>> copies;
+  SceneObject* copy = CopyTree(original, table, copies);
+  for (auto& [source, destination] : copies) {
+    const reflect::TypeInfo& type = source->Type();
+    reflect::CopyFields(type, static_cast<Object*>(destination),
+                        static_cast<const Object*>(source));
+    reflect::RemapFields(type, static_cast<Object*>(destination), table);
+  }
+  return copy;
+}
+
 SceneObject* SceneObject::Instantiate(const SceneObject& original, Transform* parent) {
-  SceneObject* copy = InstantiateUnborn(original, parent);
+  SceneObject* copy = InstantiatePlaced(original, parent);
   BringToLifeUnder(*copy, parent);
   return copy;
 }
 
 SceneObject* SceneObject::Instantiate(const SceneObject& original, const Vec3& position,
                                       const Quat& rotation, Transform* parent) {
-  SceneObject* copy = InstantiateUnborn(original, parent);
+  SceneObject* copy = InstantiatePlaced(original, parent);
   // Placed before it comes to life, so creation hooks see the final pose.
   copy->transform()->SetPositionAndRotation(position, rotation);
   BringToLifeUnder(*copy, parent);

@@ -91,6 +91,9 @@ class SceneObject final : public Object {
   static SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr);
   static SceneObject* Instantiate(const SceneObject& original, const Vec3& position,
                                   const Quat& rotation, Transform* parent = nullptr);
+  /// A deep copy like Instantiate's, but unborn and in no scene (loaders and pools
+  /// pose and place it, then bring it to life).
+  static SceneObject* InstantiateUnborn(const SceneObject& original);
 
   /// The first active scene object with this name / tag in the loaded scenes.
   static SceneObject* Find(std::string_view name);
@@ -118,7 +121,6 @@ class SceneObject final : public Object {
   friend class Engine;
   friend class Transform;
   friend class Component;
-  friend class SceneBuilder;
   explicit SceneObject(std::string name);
 
   void AttachComponent(std::unique_ptr<Component> component, std::uint32_t hookMask);

@@ -17,6 +17,9 @@ PLATFORM_REGISTER_TYPE(Transform, "platform::Transform") {
 }
 
 Transform::Transform() = default;
+const reflect::TypeInfo& Transform::Type() const {
+  return reflect::TypeStorage<Transform>();
+}
 Transform::~Transform() = default;
 
 void Transform::MarkDirty() {

@@ -24,6 +24,7 @@ class Transform final : public Component {
  public:
   Transform();
   ~Transform() override;
+  const reflect::TypeInfo& Type() const override;
 
   Vec3 position() const;
   void position(const Vec3& value);

@@ -97,7 +97,9 @@ Object* ReadReference(const Json& value, ReadContext& context, const std::string
              value);
     return nullptr;
   }
-  const auto& [key, target] = *value.items().begin();
+  // Named, not structured-bound: items() yields proxies that die with the statement.
+  const std::string& key = value.begin().key();
+  const Json& target = value.begin().value();
   if (key == "ref") {
     if (!target.is_number_integer()) {
       FailKind(context, path + "/ref", "an object id", target);

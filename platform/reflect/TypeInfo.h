@@ -128,7 +128,6 @@ struct TypeInfo {
   const TypeInfo* base = nullptr;
   bool isObject = false;
   bool isComponent = false;
-  bool isDataAsset = false;
   std::uint32_t hookMask = 0;
   std::function<std::unique_ptr<Object>()> factory;  // empty for abstract types
   std::vector<FieldInfo> fields;

@@ -216,3 +216,17 @@ TEST_F(Lifecycle, EngineTeardownDestroysEverythingAndFreesSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Scenes, ClosingTheLastSceneLeavesAnEmptyActiveOne) {
+  Engine engine;
+  SceneObject::Create("Doomed");
+  engine.CloseScene(*engine.activeScene());
+  ASSERT_NE(engine.activeScene(), nullptr);
+  EXPECT_EQ(engine.activeScene()->name(), "Untitled");
+  EXPECT_NE(SceneObject::Create("Next")->scene(), nullptr);
+  EXPECT_EQ(SceneObject::Find("Doomed"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+namespace sim {
+
+/// What one headless run measured, printed as JSON at its end.
+struct RunFigures {
+  int frames = 0;
+  double meanFrameMicros = 0;
+  double maxFrameMicros = 0;
+};
+
+/// The report of a run: frames, game time, log counts by level, the loaded scenes and
+/// the number of live objects, and the frame cost (wall clock, so not repeatable; the
+/// other figures are).
+nlohmann::json BuildReport(const RunFigures& figures);
+
+}  // namespace sim

@@ -1,0 +1,36 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+/// The build list, read from build.json in the content folder:
+///   {"scenes": ["scenes/Boot.json", ...], "resources": {"HarborSettings": "assets/...", ...}}
+/// Scene files in build-index order, and the named resources (data assets looked up by
+/// name at run time). Paths are kept in canonical form.
+class BuildSettings {
+ public:
+  /// Reads build.json of the current content folder into `out`. A missing file is an
+  /// empty build; a broken one fails with the whole message in `error` (file and JSON
+  /// path of the bad value) and leaves `out` empty.
+  static bool Read(BuildSettings& out, std::string& error);
+
+  /// Scene content paths in build-index order.
+  const std::vector<std::string>& scenes() const { return _scenes; }
+  int sceneCount() const { return static_cast<int>(_scenes.size()); }
+  /// The content path of scene `buildIndex`; nullptr when out of range.
+  const std::string* ScenePath(int buildIndex) const;
+  /// The build index of a canonical scene path; -1 when the list does not hold it.
+  int BuildIndexOf(std::string_view path) const;
+  /// The content path of the resource named `name`; nullptr when there is none.
+  const std::string* ResourcePath(std::string_view name) const;
+
+ private:
+  std::vector<std::string> _scenes;
+  std::map<std::string, std::string, std::less<>> _resources;
+};
+
+}  // namespace platform
