@@ -26,7 +26,6 @@ Engine::Engine(EngineSettings settings) : _settings(settings), _previous(g_curre
 }
 
 Engine::~Engine() {
-  _tearingDown = true;
   // Every object goes before the systems, so components can unregister from them.
   while (!_scenes.empty()) CloseScene(*_scenes.back());
   const std::vector<SceneObject*> kept = _keptScene->rootObjects();
@@ -179,8 +178,11 @@ void Engine::CloseScene(Scene& scene) {
                             [&](const auto& owned) { return owned.get() == &scene; });
   if (found != _scenes.end()) _scenes.erase(found);
   if (!_activeScene && !_scenes.empty()) _activeScene = _scenes.front().get();
-  // There is always an active scene for new objects to go to.
-  if (!_activeScene && !_tearingDown) _activeScene = &CreateScene("Untitled", "", -1);
+}
+
+Scene& Engine::ActiveSceneOrNew() {
+  if (!_activeScene) _activeScene = &CreateScene("Untitled", "", -1);
+  return *_activeScene;
 }
 
 void Engine::KeepAcrossLoads(SceneObject& object) {

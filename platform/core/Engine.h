@@ -70,11 +70,12 @@ class Engine {
   /// A new, empty, loaded scene appended to the loaded list.
   Scene& CreateScene(std::string name, std::string path, int buildIndex);
   /// Destroys every object of `scene` (at once) and removes it from the loaded list.
-  /// Closing the last scene opens a new empty "Untitled" one as the active scene.
   void CloseScene(Scene& scene);
   const std::vector<std::unique_ptr<Scene>>& loadedScenes() const { return _scenes; }
   Scene* activeScene() const { return _activeScene; }
   void activeScene(Scene* scene) { _activeScene = scene; }
+  /// The active scene; when every scene has been closed, a new empty "Untitled" one.
+  Scene& ActiveSceneOrNew();
   /// The kept area: objects moved here survive scene loads.
   Scene& keptScene() { return *_keptScene; }
   /// Moves a root object (detaching it first) into the kept area.
@@ -126,7 +127,6 @@ class Engine {
   std::vector<ObjectId> _pendingDestroy;
   std::vector<DelayedDestroy> _delayedDestroy;
   bool _quit = false;
-  bool _tearingDown = false;
   Engine* _previous = nullptr;
 };
 

@@ -41,7 +41,7 @@ SceneObject* SceneObject::CreateUnborn(std::string objectName) {
 SceneObject* SceneObject::Create(std::string objectName) {
   Engine& engine = Engine::Current();
   SceneObject* object = CreateUnborn(std::move(objectName));
-  object->PlaceInScene(*engine.activeScene());
+  object->PlaceInScene(engine.ActiveSceneOrNew());
   object->BringToLife();
   return object;
 }
@@ -223,7 +223,7 @@ SceneObject* InstantiatePlaced(const SceneObject& original, Transform* parent) {
   if (parent) {
     copy->transform()->SetParent(parent, false);
   } else {
-    copy->PlaceInScene(*Engine::Current().activeScene());
+    copy->PlaceInScene(Engine::Current().ActiveSceneOrNew());
   }
   return copy;
 }

@@ -219,13 +219,13 @@ TEST_F(Lifecycle, EngineTeardownDestroysEverythingAndFreesSlots) {
 
 namespace {
 
-TEST(Scenes, ClosingTheLastSceneLeavesAnEmptyActiveOne) {
+TEST(Scenes, ObjectsMadeWhenEverySceneIsClosedGoToANewEmptyOne) {
   Engine engine;
   SceneObject::Create("Doomed");
   engine.CloseScene(*engine.activeScene());
-  ASSERT_NE(engine.activeScene(), nullptr);
-  EXPECT_EQ(engine.activeScene()->name(), "Untitled");
+  EXPECT_EQ(engine.activeScene(), nullptr);
   EXPECT_NE(SceneObject::Create("Next")->scene(), nullptr);
+  EXPECT_EQ(engine.activeScene()->name(), "Untitled");
   EXPECT_EQ(SceneObject::Find("Doomed"), nullptr);
 }
 
