@@ -1,0 +1,41 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/render/ParticleSystem.h"
+
+namespace platform {
+
+RenderSystem::RenderSystem(Engine& engine) : _engine(engine) {}
+
+RenderSystem& RenderSystem::Get() {
+  return Engine::Current().GetSystem<RenderSystem>();
+}
+
+RenderSystem* RenderSystem::Find() {
+  Engine* engine = Engine::TryCurrent();
+  return engine ? engine->FindSystem<RenderSystem>() : nullptr;
+}
+
+void RenderSystem::OnPhase(FramePhase phase) {
+  if (phase != FramePhase::Render) return;
+  const float delta = _engine.time().deltaTime;
+  // Simulation runs no user code, so the list cannot change during the pass.
+  for (ParticleSystem* system : _particleSystems) system->Simulate(delta);
+}
+
+void RenderSystem::Register(Camera& camera) {
+  _cameras.push_back(&camera);
+}
+void RenderSystem::Unregister(Camera& camera) {
+  std::erase(_cameras, &camera);
+}
+void RenderSystem::Register(ParticleSystem& system) {
+  _particleSystems.push_back(&system);
+}
+void RenderSystem::Unregister(ParticleSystem& system) {
+  std::erase(_particleSystems, &system);
+}
+
+}  // namespace platform

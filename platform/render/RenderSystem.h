@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+
+namespace platform {
+
+class Engine;
+class Camera;
+class ParticleSystem;
+
+/// Per-engine render state: the live cameras and particle systems, quality preset,
+/// vertical sync, target frame rate and version text. Particle systems are simulated
+/// at the Render phase (after late update, before drawing) with the frame's scaled
+/// delta. Created on first use; components register while live.
+class RenderSystem final : public EngineSystem {
+ public:
+  explicit RenderSystem(Engine& engine);
+  /// The current engine's render system (created on first use).
+  static RenderSystem& Get();
+  /// The render system if one exists (teardown paths must not create one).
+  static RenderSystem* Find();
+
+  void OnPhase(FramePhase phase) override;
+
+  void Register(Camera& camera);
+  void Unregister(Camera& camera);
+  /// Live cameras in the order they became live.
+  const std::vector<Camera*>& cameras() const { return _cameras; }
+
+  void Register(ParticleSystem& system);
+  void Unregister(ParticleSystem& system);
+
+  int qualityLevel = 2;
+  int vSyncCount = 1;
+  int targetFrameRate = -1;
+  std::string version = "1.0.0";
+
+ private:
+  Engine& _engine;
+  std::vector<Camera*> _cameras;
+  std::vector<ParticleSystem*> _particleSystems;
+};
+
+}  // namespace platform

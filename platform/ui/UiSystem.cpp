@@ -1,0 +1,103 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+
+namespace platform {
+
+PLATFORM_REGISTER_TYPE(Canvas, "platform::Canvas") {
+  type.Base<Component>().Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+Rect Canvas::ScreenRect() {
+  return Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+void Canvas::OnEnable() {
+  UiSystem::Get().Register(*this);
+}
+
+void Canvas::OnDisable() {
+  if (UiSystem* system = UiSystem::Find()) system->Unregister(*this);
+}
+
+// The input system is made first, so its Input phase (fingers) runs before ours.
+UiSystem::UiSystem(Engine& engine) : _input(engine.GetSystem<InputSystem>()) {
+  _input.SetOverUiTest([this](Vec2 point) { return IsPointerOverUi(point); });
+}
+
+UiSystem& UiSystem::Get() {
+  return Engine::Current().GetSystem<UiSystem>();
+}
+
+UiSystem* UiSystem::Find() {
+  Engine* engine = Engine::TryCurrent();
+  return engine ? engine->FindSystem<UiSystem>() : nullptr;
+}
+
+void UiSystem::Register(Canvas& canvas) {
+  _canvases.push_back(&canvas);
+}
+void UiSystem::Unregister(Canvas& canvas) {
+  std::erase(_canvases, &canvas);
+}
+
+namespace {
+
+void CollectHits(const SceneObject& object, Vec2 point, Graphic*& top) {
+  if (!object.activeInHierarchy()) return;
+  for (const auto& component : object.components()) {
+    auto* graphic = dynamic_cast<Graphic*>(component.get());
+    if (!graphic || !graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
+    const RectTransform* rect = graphic->rectTransform();
+    if (rect && rect->screenRect().Contains(point)) top = graphic;
+  }
+  for (const Transform* child : object.transform()->children()) {
+    CollectHits(*child->sceneObject(), point, top);
+  }
+}
+
+}  // namespace
+
+Graphic* UiSystem::Raycast(Vec2 point) const {
+  std::vector<Canvas*> ordered = _canvases;
+  std::stable_sort(ordered.begin(), ordered.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
+  Graphic* top = nullptr;
+  for (const Canvas* canvas : ordered) {
+    // A canvas nested in another is walked with its parent; start only at the roots.
+    const Transform* parent = canvas->transform()->parent();
+    if (parent && parent->sceneObject()->GetComponentInParent<Canvas>()) continue;
+    Graphic* hit = nullptr;
+    CollectHits(*canvas->sceneObject(), point, hit);
+    if (hit) top = hit;
+  }
+  return top;
+}
+
+Button* UiSystem::ButtonAt(Vec2 point) const {
+  Graphic* hit = Raycast(point);
+  return hit ? hit->sceneObject()->GetComponentInParent<Button>() : nullptr;
+}
+
+void UiSystem::OnPhase(FramePhase phase) {
+  if (phase != FramePhase::Input) return;
+  for (const Finger* finger : _input.fingersWithLifted()) {
+    Ref<Button>& pressed = _pressed[static_cast<std::size_t>(finger->Index())];
+    if (finger->Down()) pressed = ButtonAt(finger->ScreenPosition());
+    if (!finger->Up()) continue;
+    Button* released = ButtonAt(finger->ScreenPosition());
+    Button* target = pressed.Get();
+    pressed.Reset();
+    if (target && target == released) target->Press();
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+#include <array>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Object.h"
+#include "platform/input/InputSystem.h"
+#include "platform/math/Types.h"
+
+namespace platform {
+
+class Engine;
+class Canvas;
+class Graphic;
+class Button;
+
+/// The UI of one engine: the live canvases, the pointer hit test and button clicks.
+/// Made by the first canvas; it installs the "over UI" test the fingers use and, at
+/// the Input phase (after the fingers were updated), turns a finger that went down
+/// and came up over the same button into a click.
+class UiSystem final : public EngineSystem {
+ public:
+  explicit UiSystem(Engine& engine);
+  static UiSystem& Get();
+  static UiSystem* Find();
+
+  void OnPhase(FramePhase phase) override;
+
+  void Register(Canvas& canvas);
+  void Unregister(Canvas& canvas);
+
+  /// The topmost live raycast-target graphic whose screen rectangle holds `point`:
+  /// canvases by sorting order, then later in the hierarchy above earlier.
+  Graphic* Raycast(Vec2 point) const;
+  bool IsPointerOverUi(Vec2 point) const { return Raycast(point) != nullptr; }
+
+ private:
+  Button* ButtonAt(Vec2 point) const;
+
+  InputSystem& _input;
+  std::vector<Canvas*> _canvases;
+  std::array<Ref<Button>, InputSystem::kMaxFingers> _pressed{};
+};
+
+}  // namespace platform
