@@ -22,11 +22,7 @@ const reflect::TypeInfo& Transform::Type() const {
 }
 Transform::~Transform() = default;
 
-void Transform::MarkDirty() {
-  ++_poseVersion;
-  // The descendants of a dirty transform are dirty too (a child is only ever cleaned
-  // after its parent), and their versions moved when they became dirty.
-  if (_worldDirty) return;
+void Transform::MarkSubtreeDirty() {
   _worldDirty = true;
   for (Transform* child : _children) child->MarkDirty();
 }
@@ -75,10 +71,6 @@ void Transform::eulerAngles(const Vec3& degrees) {
   rotation(Euler(degrees));
 }
 
-void Transform::localPosition(const Vec3& value) {
-  _localPosition = value;
-  MarkDirty();
-}
 void Transform::localRotation(const Quat& value) {
   _localRotation = Normalize(value);
   MarkDirty();

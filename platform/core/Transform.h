@@ -36,7 +36,10 @@ class Transform final : public Component {
   void eulerAngles(const Vec3& degrees);
 
   const Vec3& localPosition() const { return _localPosition; }
-  void localPosition(const Vec3& value);
+  void localPosition(const Vec3& value) {
+    _localPosition = value;
+    MarkDirty();
+  }
   const Quat& localRotation() const { return _localRotation; }
   void localRotation(const Quat& value);
   const Vec3& localScale() const { return _localScale; }
@@ -92,7 +95,13 @@ class Transform final : public Component {
   friend struct reflect::Describe;
   friend class Engine;
   friend class SceneObject;
-  void MarkDirty();
+  void MarkDirty() {
+    ++_poseVersion;
+    // The descendants of a dirty transform are dirty too (a child is only ever cleaned
+    // after its parent), and their versions moved when they became dirty.
+    if (!_worldDirty) MarkSubtreeDirty();
+  }
+  void MarkSubtreeDirty();
   void UpdateWorld() const;
   void AttachChild(Transform* child, std::size_t index);
   void DetachFromParent();
