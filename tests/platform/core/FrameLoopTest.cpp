@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/math/Random.h"
 #include "tests/platform/core/Recorder.h"
@@ -51,10 +52,13 @@ TEST(FrameLoop, MaximumDeltaCapsAStall) {
 
 TEST(FrameLoop, TimeScaleAndStepAreChangeableAndGuarded) {
   Engine engine;
+  CaptureLog log;
   Time::timeScale(-1.0f);
   EXPECT_EQ(Time::timeScale(), 0.0f);
   Time::fixedDeltaTime(0.0f);
   EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "Time.fixedDeltaTime must be greater than 0; kept 0.020000"));
   Time::fixedDeltaTime(0.005f);
   EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.005f);
 }

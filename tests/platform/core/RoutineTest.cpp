@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Time.h"
 
@@ -148,9 +149,13 @@ TEST_F(Routines, StopOneAndARoutineThatDisablesItsOwner) {
 }
 
 TEST_F(Routines, StartingOnAnInactiveComponentIsRefused) {
+  CaptureLog log;
   runner->enabled(false);
   EXPECT_FALSE(runner->StartRoutine(runner->Frames()));
   EXPECT_TRUE(runner->marks.empty());
+  EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                           "StartRoutine: the component is not active, so the routine was not "
+                           "started: R"));
 }
 
 }  // namespace
