@@ -1,7 +1,7 @@
 // How the data folder is chosen, and that it is created.
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
-#include "tests/platform/prefs/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The file store: persistence, crash-safe journaling, damaged files and unwritable folders.
 #include "platform/core/Log.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
-#include "tests/platform/prefs/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -260,7 +260,7 @@ TEST_F(RemoteConfigServiceTest, SendsEnvironmentAttributesAndKeyButNeverLogsOrCa
   for (const LogEntry& entry : log.Entries()) {
     EXPECT_EQ(entry.message.find("s3cr3t"), std::string::npos) << entry.message;
   }
-  EXPECT_EQ(servicestest::ReadText(CacheFile()).find("s3cr3t"), std::string::npos);
+  EXPECT_EQ(servicestest::ReadBytes(CacheFile()).find("s3cr3t"), std::string::npos);
 }
 
 TEST_F(RemoteConfigServiceTest, AHangingServerCompletesByTheTimeout) {
@@ -296,7 +296,7 @@ TEST_F(RemoteConfigServiceTest, ABadAnswerKeepsTheCache) {
   UseSource(server.Url());
   Fetcher fetcher(engine);
   ASSERT_EQ(fetcher.FetchAndWait().result.origin, ConfigOrigin::Remote);
-  const std::string goodCache = servicestest::ReadText(CacheFile());
+  const std::string goodCache = servicestest::ReadBytes(CacheFile());
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -306,7 +306,7 @@ TEST_F(RemoteConfigServiceTest, ABadAnswerKeepsTheCache) {
     EXPECT_EQ(completion.result.origin, ConfigOrigin::Cached);
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
     EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, c.cause));
-    EXPECT_EQ(servicestest::ReadText(CacheFile()), goodCache);
+    EXPECT_EQ(servicestest::ReadBytes(CacheFile()), goodCache);
     EXPECT_EQ(fetcher.service().appConfig().GetInt("repeatStartLevelIndex", -1), 2);
   }
 }
@@ -322,7 +322,7 @@ TEST_F(RemoteConfigServiceTest, CacheOfAnotherEnvironmentOrUnreadableCacheDoesNo
   RemoteConfigService::Get().SetEnvironmentID("staging");
   EXPECT_EQ(fetcher.FetchAndWait().result.origin, ConfigOrigin::Default);
 
-  servicestest::WriteText(CacheFile(), "{not json");
+  servicestest::WriteBytes(CacheFile(), "{not json");
   RemoteConfigService::Get().SetEnvironmentID("production");
   EXPECT_EQ(fetcher.FetchAndWait().result.origin, ConfigOrigin::Default);
   EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "is unreadable"));
@@ -331,7 +331,7 @@ TEST_F(RemoteConfigServiceTest, CacheOfAnotherEnvironmentOrUnreadableCacheDoesNo
 TEST_F(RemoteConfigServiceTest, LocalFileSource) {
   Engine engine;
   const auto file = data / "settings.json";
-  servicestest::WriteText(file, R"({"touchToolsEnabled": false})");
+  servicestest::WriteBytes(file, R"({"touchToolsEnabled": false})");
   UseSource(file.string());
   Fetcher fetcher(engine);
   EXPECT_EQ(fetcher.FetchAndWait().result.origin, ConfigOrigin::Remote);

@@ -99,7 +99,7 @@ TEST_F(ServiceBridgesTest, AnUnwritableLogWarnsOnceAndPlayGoesOn) {
     const char* what;
     std::filesystem::path file;
   };
-  servicestest::WriteText(data / "plain-file", "");
+  servicestest::WriteBytes(data / "plain-file", "");
   const Case cases[] = {
       {"unwritable folder", data / "plain-file" / "events.jsonl"},
       {"full disk", "/dev/full"},

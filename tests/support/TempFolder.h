@@ -14,7 +14,7 @@ class TempFolder {
   TempFolder() {
     std::random_device random;
     _path = std::filesystem::temp_directory_path() /
-            ("prefs-test-" + std::to_string(random()) + std::to_string(random()));
+            ("ropefield-test-" + std::to_string(random()) + std::to_string(random()));
     std::filesystem::create_directories(_path);
   }
   ~TempFolder() {
