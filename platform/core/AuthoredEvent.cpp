@@ -13,7 +13,10 @@ void InvokeBinding(const EventBinding& binding, const reflect::Argument& eventAr
     return;
   }
   const bool fixed = !std::holds_alternative<std::monostate>(binding.argument);
-  operation->invoke(*target, fixed ? binding.argument : eventArgument);
+  if (!operation->invoke(*target, fixed ? binding.argument : eventArgument)) {
+    Log::Error("Authored event: the argument does not fit " + target->Type().name + "." +
+               binding.operation);
+  }
 }
 
 }  // namespace platform::detail

@@ -59,8 +59,11 @@ class AuthoredEvent {
   template <class A>
   static reflect::Argument ToArgument(const A& value) {
     if constexpr (std::is_same_v<A, bool> || std::is_same_v<A, int> || std::is_same_v<A, float> ||
-                  std::is_same_v<A, std::string>) {
+                  std::is_same_v<A, std::string> || std::is_same_v<A, Vec2> ||
+                  std::is_same_v<A, Vec3>) {
       return value;
+    } else if constexpr (std::is_enum_v<A>) {
+      return static_cast<int>(value);
     } else if constexpr (std::is_convertible_v<A, Object*>) {
       return static_cast<Object*>(value);
     } else {

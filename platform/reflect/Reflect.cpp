@@ -169,8 +169,14 @@ void ReadBindings(std::vector<EventBinding>& bindings, const Json& value, ReadCo
         binding.argument = argument.get<float>();
       } else if (argument.is_string()) {
         binding.argument = argument.get<std::string>();
+      } else if (argument.is_array() && (argument.size() == 2 || argument.size() == 3)) {
+        float values[3] = {0, 0, 0};
+        const int count = static_cast<int>(argument.size());
+        if (!ReadFloats(argument, values, count, context, itemPath + "/argument")) return;
+        binding.argument = count == 2 ? Argument(Vec2(values[0], values[1]))
+                                      : Argument(Vec3(values[0], values[1], values[2]));
       } else {
-        FailKind(context, itemPath + "/argument", "a boolean, number or text", argument);
+        FailKind(context, itemPath + "/argument", "a boolean, number, text or vector", argument);
         return;
       }
     }
@@ -188,6 +194,10 @@ Json WriteBindings(const std::vector<EventBinding>& bindings) {
           using A = std::decay_t<decltype(argument)>;
           if constexpr (std::is_same_v<A, Object*>) {
             item["argument"] = WriteReference(argument);
+          } else if constexpr (std::is_same_v<A, Vec2>) {
+            item["argument"] = Json::array({argument.x, argument.y});
+          } else if constexpr (std::is_same_v<A, Vec3>) {
+            item["argument"] = Json::array({argument.x, argument.y, argument.z});
           } else if constexpr (!std::is_same_v<A, std::monostate>) {
             item["argument"] = argument;
           }

@@ -358,6 +358,19 @@ template <>
 struct ArgumentKindOf<std::string> {
   static constexpr FieldKind kind = FieldKind::String;
 };
+template <>
+struct ArgumentKindOf<Vec2> {
+  static constexpr FieldKind kind = FieldKind::Vec2;
+};
+template <>
+struct ArgumentKindOf<Vec3> {
+  static constexpr FieldKind kind = FieldKind::Vec3;
+};
+template <class E>
+requires std::is_enum_v<E>
+struct ArgumentKindOf<E> {
+  static constexpr FieldKind kind = FieldKind::Enum;
+};
 
 /// Fills TypeStorage<T>() at registration.
 template <class T>
@@ -394,8 +407,10 @@ class TypeBuilder {
   template <class C>
   TypeBuilder& Operation(std::string name, void (C::*method)()) {
     _info.operations.push_back(
-        {std::move(name), false, FieldKind::Bool,
-         [method](Object& target, const Argument&) { (Cast(target).*method)(); }});
+        {std::move(name), false, FieldKind::Bool, [method](Object& target, const Argument&) {
+           (Cast(target).*method)();
+           return true;
+         }});
     return *this;
   }
   template <class C, class A>
@@ -403,9 +418,12 @@ class TypeBuilder {
     using Plain = std::remove_cvref_t<A>;
     _info.operations.push_back({std::move(name), true, ArgumentKindOf<Plain>::kind,
                                 [method](Object& target, const Argument& argument) {
-                                  if (auto* value = std::get_if<Plain>(&argument)) {
-                                    (Cast(target).*method)(*value);
-                                  }
+                                  using Carried =
+                                      std::conditional_t<std::is_enum_v<Plain>, int, Plain>;
+                                  auto* value = std::get_if<Carried>(&argument);
+                                  if (!value) return false;
+                                  (Cast(target).*method)(static_cast<Plain>(*value));
+                                  return true;
                                 }});
     return *this;
   }

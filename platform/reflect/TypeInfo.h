@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/math/Types.h"
+
 namespace platform {
 class Object;
 class SceneObject;
@@ -108,7 +110,8 @@ struct FieldInfo {
 };
 
 /// The argument an authored event passes to an operation.
-using Argument = std::variant<std::monostate, bool, int, float, std::string, Object*>;
+/// Enumerations travel as int.
+using Argument = std::variant<std::monostate, bool, int, float, std::string, Object*, Vec2, Vec3>;
 
 struct OperationInfo {
   std::string name;
@@ -116,7 +119,8 @@ struct OperationInfo {
   /// tells whether there is one.
   bool hasArgument = false;
   FieldKind argumentKind = FieldKind::Bool;
-  std::function<void(Object&, const Argument&)> invoke;
+  /// Calls the operation; false (and no call) when the argument does not fit it.
+  std::function<bool(Object&, const Argument&)> invoke;
 };
 
 /// The reflection table of one type: names, base, factory, fields in declaration
