@@ -10,10 +10,16 @@
 
 namespace platform {
 namespace {
+// Live engines in order of construction; the last is current. A list, not a link to
+// the previous engine, so that engines may die in any order.
+std::vector<Engine*>& LiveEngines() {
+  static std::vector<Engine*> engines;
+  return engines;
+}
 Engine* g_current = nullptr;
 }  // namespace
 
-Engine::Engine(EngineSettings settings) : _settings(settings), _previous(g_current) {
+Engine::Engine(EngineSettings settings) : _settings(settings) {
   _time.fixedDeltaTime = settings.fixedDeltaTime;
   _time.maximumDeltaTime = settings.maximumDeltaTime;
   Random::InitState(settings.seed);
@@ -21,11 +27,14 @@ Engine::Engine(EngineSettings settings) : _settings(settings), _previous(g_curre
   _keptScene->_name = "KeptAcrossLoads";
   _keptScene->_loaded = true;
   _keptScene->_handle = _nextSceneHandle++;
+  LiveEngines().push_back(this);
   g_current = this;
   _activeScene = &CreateScene("Untitled", "", -1);
 }
 
 Engine::~Engine() {
+  // This engine's objects are torn down with this engine current, whichever is.
+  g_current = this;
   // Every object goes before the systems, so components can unregister from them.
   while (!_scenes.empty()) CloseScene(*_scenes.back());
   const std::vector<SceneObject*> kept = _keptScene->rootObjects();
@@ -34,7 +43,8 @@ Engine::~Engine() {
   _objects.clear();
   _routines.Clear();
   _systems.clear();
-  g_current = _previous;
+  std::erase(LiveEngines(), this);
+  g_current = LiveEngines().empty() ? nullptr : LiveEngines().back();
 }
 
 Engine& Engine::Current() {

@@ -22,8 +22,8 @@ struct EngineSettings {
 };
 
 /// The engine of one run: object ownership, the frame loop, time, routines, scenes
-/// and module systems. Exactly one is current (the latest constructed and not yet
-/// destroyed); tests construct their own. Everything runs on the frame thread.
+/// and module systems. Exactly one is current: the latest constructed of those still
+/// alive. Tests construct their own. Everything runs on the frame thread.
 class Engine {
  public:
   explicit Engine(EngineSettings settings = {});
@@ -127,7 +127,6 @@ class Engine {
   std::vector<ObjectId> _pendingDestroy;
   std::vector<DelayedDestroy> _delayedDestroy;
   bool _quit = false;
-  Engine* _previous = nullptr;
 };
 
 }  // namespace platform

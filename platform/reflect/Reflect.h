@@ -394,7 +394,13 @@ class TypeBuilder {
       using Payload = typename PayloadOf<V>::type;
       if constexpr (!std::is_void_v<Payload>) {
         field.hasPayload = true;
-        field.payloadKind = ArgumentKindOf<Payload>::kind;
+        // Payloads authored events cannot carry (records such as a joystick reading)
+        // are listed as records.
+        if constexpr (requires { ArgumentKindOf<Payload>::kind; }) {
+          field.payloadKind = ArgumentKindOf<Payload>::kind;
+        } else {
+          field.payloadKind = FieldKind::Record;
+        }
       }
     }
     field.access_ = std::make_unique<MemberAccess<T, V>>(static_cast<V T::*>(member));

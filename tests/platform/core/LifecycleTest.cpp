@@ -230,3 +230,16 @@ TEST(Scenes, ObjectsMadeWhenEverySceneIsClosedGoToANewEmptyOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Engines, ReplacingAnEngineKeepsTheNewOneCurrent) {
+  auto first = std::make_unique<Engine>();
+  auto second = std::make_unique<Engine>();
+  first.reset();
+  EXPECT_EQ(Engine::TryCurrent(), second.get());
+  second.reset();
+  EXPECT_EQ(Engine::TryCurrent(), nullptr);
+}
+
+}  // namespace
