@@ -1,0 +1,5 @@
+#include "framework/rank/RankGuid.h"
+
+PLATFORM_REGISTER_TYPE(RankGuid, "RankGuid") {
+  type.Base<platform::Component>().Field("guid", &RankGuid::guid, platform::reflect::kAuthored);
+}
