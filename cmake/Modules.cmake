@@ -11,31 +11,51 @@ function(add_module_folders dir)
 endfunction()
 
 # add_module(NAME DEPENDS libs...): a static library of every .cpp in the current
-# folder. Modules register reflection tables from static initialisers, so anything
-# that links a module links it whole (see link_modules).
+# folder. Modules register reflection tables from static initialisers, so binaries
+# link every module they use whole (see link_modules); between modules the links are
+# ordinary, and each module remembers which modules it depends on.
 function(add_module name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
-  target_link_libraries(${name} PUBLIC project_options)
+  target_link_libraries(${name} PUBLIC project_options ${ARG_DEPENDS})
+  set(module_deps "")
   foreach(dep ${ARG_DEPENDS})
-    # Modules are always linked whole, also transitively, so that a binary naming a
-    # module and its dependency sees one consistent way of linking each.
     if(dep MATCHES "^(platform|framework|game)_")
-      target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
-    else()
-      target_link_libraries(${name} PUBLIC ${dep})
+      list(APPEND module_deps ${dep})
     endif()
   endforeach()
+  set_property(GLOBAL PROPERTY ROPEFIELD_DEPS_${name} ${module_deps})
   set_property(GLOBAL APPEND PROPERTY ROPEFIELD_MODULES ${name})
 endfunction()
 
-# link_modules(target libs...): links static modules whole so that their
-# self-registration survives the linker.
+# The modules named and every module they depend on, each once.
+function(module_closure out)
+  set(result "")
+  set(queue ${ARGN})
+  while(queue)
+    list(POP_FRONT queue module)
+    if(NOT module IN_LIST result)
+      list(APPEND result ${module})
+      get_property(deps GLOBAL PROPERTY ROPEFIELD_DEPS_${module})
+      list(APPEND queue ${deps})
+    endif()
+  endwhile()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# link_modules(target modules...): links the modules and, whole, every module they
+# depend on (each archive exactly once), so that self-registration survives the linker.
+# Called from tests, benches, fuzz targets and apps, which come after every module.
 function(link_modules target)
-  foreach(lib ${ARGN})
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  target_link_libraries(${target} PRIVATE ${ARGN})
+  module_closure(closure ${ARGN})
+  set(archives "")
+  foreach(module ${closure})
+    list(APPEND archives "$<TARGET_FILE:${module}>")
   endforeach()
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${archives}
+                      "LINKER:--no-whole-archive")
 endfunction()
 
 # add_module_test(NAME SOURCES files... LIBS modules...): one GoogleTest binary

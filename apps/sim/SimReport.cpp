@@ -1,5 +1,7 @@
 #include "apps/sim/SimReport.h"
 
+#include "framework/core/CoreManager.h"
+#include "framework/core/LevelManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -13,7 +15,7 @@ nlohmann::json BuildReport(const RunFigures& figures) {
   for (const auto& scene : engine.loadedScenes()) {
     scenes.push_back({{"name", scene->name()}, {"buildIndex", scene->buildIndex()}});
   }
-  return {
+  nlohmann::json report = {
       {"frames", figures.frames},
       {"gameTime", platform::Time::time()},
       {"log",
@@ -26,6 +28,16 @@ nlohmann::json BuildReport(const RunFigures& figures) {
       {"frameCost",
        {{"meanMicros", figures.meanFrameMicros}, {"maxMicros", figures.maxFrameMicros}}},
   };
+  if (auto* core = Managers::CoreManager::Instance()) {
+    report["session"] = {{"level", core->Level()},
+                         {"gameMoney", core->GameMoney()},
+                         {"isGameStarted", core->IsGameStarted()}};
+  }
+  if (auto* levels = Managers::LevelManager::Instance()) {
+    const auto* level = levels->ActiveLevelData();
+    report["levelLoaded"] = level ? nlohmann::json(level->name()) : nlohmann::json(nullptr);
+  }
+  return report;
 }
 
 }  // namespace sim

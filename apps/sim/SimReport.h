@@ -10,9 +10,10 @@ struct RunFigures {
   double maxFrameMicros = 0;
 };
 
-/// The report of a run: frames, game time, log counts by level, the loaded scenes and
-/// the number of live objects, and the frame cost (wall clock, so not repeatable; the
-/// other figures are).
+/// The report of a run: frames, game time, log counts by level, the loaded scenes, the
+/// number of live objects, the session (level, money, started) and the level in place
+/// when the framework's managers are present, and the frame cost (wall clock, so not
+/// repeatable; the other figures are).
 nlohmann::json BuildReport(const RunFigures& figures);
 
 }  // namespace sim

@@ -15,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/services/RemoteConfigService.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Runs a scene headless and prints a JSON report."};
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   std::string dataDir;
   std::string contentDir;
   std::string reportPath;
+  std::string remoteConfig;
   auto* sceneOption = app.add_option("--scene", scenePath, "Scene file (content path or file)");
   app.add_option("--build-index", buildIndex, "Scene by build index")->excludes(sceneOption);
   app.add_option("--frames", frames, "Frames to run")->check(CLI::NonNegativeNumber);
@@ -35,6 +37,9 @@ int main(int argc, char** argv) {
                  "Data folder for the preference store (default: an in-memory store)");
   app.add_option("--content-dir", contentDir, "Content root (default: the source tree's)");
   app.add_option("--report", reportPath, "Also write the report to this file");
+  app.add_option("--remote-config", remoteConfig,
+                 "Remote settings source: an http(s) URL or a JSON file (default: none, so "
+                 "boot completes from the cache or the defaults)");
   CLI11_PARSE(app, argc, argv);
 
   if (!contentDir.empty()) platform::ContentRoot::Set(contentDir);
@@ -47,6 +52,11 @@ int main(int argc, char** argv) {
   {
     platform::Engine engine(platform::EngineSettings{.seed = seed});
     platform::Log::ResetCounts();
+    // The frame waits for the fetch, so that a run repeats exactly.
+    platform::RemoteConfigSettings remote;
+    remote.source = remoteConfig;
+    remote.waitInFrame = true;
+    platform::RemoteConfigService::Get().Configure(remote);
     if (!scenePath.empty()) {
       if (!platform::SceneManager::LoadScene(scenePath)) exitCode = 1;
     } else if (buildIndex >= 0) {

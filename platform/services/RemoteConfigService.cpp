@@ -54,8 +54,11 @@ void RemoteConfigService::FetchConfigs(const nlohmann::json& userAttributes,
   _worker =
       std::thread([request = std::move(request), inbox = _inbox, cancellation = _cancellation] {
         FetchOutcome outcome = FetchDocument(request, *cancellation);
-        std::lock_guard lock(inbox->mutex);
-        inbox->outcome = std::move(outcome);
+        {
+          std::lock_guard lock(inbox->mutex);
+          inbox->outcome = std::move(outcome);
+        }
+        inbox->arrived.notify_all();
       });
 }
 
@@ -63,7 +66,10 @@ void RemoteConfigService::OnPhase(FramePhase phase) {
   if (phase != FramePhase::Input || !_fetching) return;
   std::optional<FetchOutcome> outcome;
   {
-    std::lock_guard lock(_inbox->mutex);
+    std::unique_lock lock(_inbox->mutex);
+    if (_settings.waitInFrame) {
+      _inbox->arrived.wait_until(lock, _deadline, [&] { return _inbox->outcome.has_value(); });
+    }
     outcome = std::move(_inbox->outcome);
     _inbox->outcome.reset();
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,6 +47,10 @@ struct RemoteConfigSettings {
   float timeoutSeconds = 3.0f;
   /// File in the data folder that keeps the last good document.
   std::string cacheFileName = "remote-config-cache.json";
+  /// For headless runs: the frame thread waits (at most the timeout) for the worker in
+  /// the next Input phase, so the completion always lands in the frame after the fetch
+  /// started and a run repeats exactly whatever the machine's speed.
+  bool waitInFrame = false;
 };
 
 /// The remote configuration service of one engine. FetchConfigs starts a fetch on a
@@ -96,6 +101,7 @@ class RemoteConfigService final : public EngineSystem {
  private:
   struct Inbox {
     std::mutex mutex;
+    std::condition_variable arrived;
     std::optional<FetchOutcome> outcome;
   };
 

@@ -343,6 +343,28 @@ TEST_F(RemoteConfigServiceTest, LocalFileSource) {
   EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "missing.json cannot be read"));
 }
 
+TEST_F(RemoteConfigServiceTest, WaitingInFrameCompletesInTheNextFrameEveryTime) {
+  const auto file = data / "settings.json";
+  servicestest::WriteBytes(file, R"({"isStatsEnabled": false})");
+  for (int run = 0; run < 3; ++run) {
+    Engine engine;
+    RemoteConfigSettings settings;
+    settings.source = file.string();
+    settings.waitInFrame = true;
+    RemoteConfigService::Get().Configure(settings);
+    int completions = 0;
+    std::int64_t frame = -1;
+    ScopedConnection connection = RemoteConfigService::Get().FetchCompleted.Add([&](FetchResult) {
+      ++completions;
+      frame = engine.time().frameCount;
+    });
+    RemoteConfigService::Get().FetchConfigs(nlohmann::json::object(), nlohmann::json::object());
+    engine.RunFrame(0.016f);
+    EXPECT_EQ(completions, 1) << "run " << run;
+    EXPECT_EQ(frame, 0) << "delivered in the first frame's input phase";
+  }
+}
+
 TEST_F(RemoteConfigServiceTest, MisuseIsRefused) {
   Engine engine;
   UseSource(server.Url());
