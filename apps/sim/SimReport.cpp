@@ -2,7 +2,9 @@
 
 #include "framework/core/CoreManager.h"
 #include "framework/core/LevelManager.h"
+#include "framework/core/StatsManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Find.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -36,6 +38,9 @@ nlohmann::json BuildReport(const RunFigures& figures) {
   if (auto* levels = Managers::LevelManager::Instance()) {
     const auto* level = levels->ActiveLevelData();
     report["levelLoaded"] = level ? nlohmann::json(level->name()) : nlohmann::json(nullptr);
+  }
+  if (auto* stats = platform::FindObjectOfType<Managers::StatsManager>()) {
+    report["statsText"] = stats->LastText();
   }
   return report;
 }

@@ -1,0 +1,93 @@
+#include "framework/core/StatsManager.h"
+
+#include <optional>
+
+#include "framework/core/IStats.h"
+#include "framework/core/RemoteConfig.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/RectTransform.h"
+
+PLATFORM_REGISTER_TYPE(Managers::StatsManager, "Managers::StatsManager") {
+  using Managers::StatsManager;
+  using namespace platform::reflect;
+  type.Base<platform::Component>()
+      .Field("_text", &StatsManager::_text, kPrivate)
+      .Field("_allStats", &StatsManager::_allStats, kPrivate);
+}
+
+namespace Managers {
+namespace {
+constexpr const char* kStatsEnabledKey = "isStatsEnabled";
+constexpr int kLabelFontSize = 9;
+constexpr float kLabelMargin = 10;
+}  // namespace
+
+void StatsManager::Start() {
+  StartRoutine(StartSequence());
+}
+
+platform::Routine StatsManager::StartSequence() {
+  // Without the remote settings component (a main scene started on its own) the
+  // setting keeps its default.
+  RemoteConfig* remote = RemoteConfig::Instance();
+  if (remote && !remote->GetBool(kStatsEnabledKey, true)) {
+    platform::Object::Destroy(sceneObject());
+    co_return;
+  }
+  co_await platform::NextFrame();
+  _text = TakeOrAddLabel();
+  CollectStats();
+}
+
+platform::Text* StatsManager::TakeOrAddLabel() {
+  if (platform::Text* existing = GetComponent<platform::Text>()) return existing;
+  platform::RectTransform* rect = GetComponent<platform::RectTransform>();
+  if (!rect) rect = sceneObject()->AddComponent<platform::RectTransform>();
+  // Stretched over the parent with a margin on every side: offsets (10, 10) and
+  // (-10, -10) from the anchors' corners, whatever the pivot.
+  const platform::Vec2 offsetMin(kLabelMargin);
+  const platform::Vec2 offsetMax(-kLabelMargin);
+  rect->anchorMin(platform::Vec2(0.0f));
+  rect->anchorMax(platform::Vec2(1.0f));
+  rect->sizeDelta(offsetMax - offsetMin);
+  rect->anchoredPosition(offsetMin + (offsetMax - offsetMin) * rect->pivot());
+  platform::Text* label = sceneObject()->AddComponent<platform::Text>();
+  // The font stays the empty name, which is the built-in UI font.
+  label->alignment = platform::TextAnchor::LowerRight;
+  label->fontSize = kLabelFontSize;
+  label->raycastTarget = false;
+  return label;
+}
+
+void StatsManager::CollectStats() {
+  _allStats.clear();
+  platform::Engine::Current().ForEachSceneObject([this](platform::SceneObject& object) {
+    if (!object.activeInHierarchy()) return;
+    for (const auto& component : object.components()) {
+      if (component->IsDestroying()) continue;
+      if (dynamic_cast<Core::Interfaces::IStats*>(component.get())) {
+        _allStats.emplace_back(component.get());
+      }
+    }
+  });
+  _statsCollected = true;
+}
+
+void StatsManager::Update() {
+  if (!_statsCollected) return;
+  std::string text;
+  for (const platform::Ref<platform::Component>& entry : _allStats) {
+    // A source destroyed since the collection has nothing more to say.
+    auto* source = dynamic_cast<Core::Interfaces::IStats*>(entry.Get());
+    if (!source) continue;
+    if (const std::optional<std::string> stats = source->GetStats()) {
+      text += *stats;
+      text += Separator;
+    }
+  }
+  _lastText = std::move(text);
+  if (_text) _text->text = _lastText;
+}
+
+}  // namespace Managers
