@@ -1,0 +1,133 @@
+#include "platform/physics/ConfigurableJoint.h"
+
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
+PLATFORM_REGISTER_TYPE(platform::SoftJointLimit, "platform::SoftJointLimit") {
+  type.Field("limit", &platform::SoftJointLimit::limit);
+}
+
+PLATFORM_REGISTER_TYPE(platform::SoftJointLimitSpring, "platform::SoftJointLimitSpring") {
+  type.Field("spring", &platform::SoftJointLimitSpring::spring)
+      .Field("damper", &platform::SoftJointLimitSpring::damper);
+}
+
+PLATFORM_REGISTER_TYPE(platform::ConfigurableJoint, "platform::ConfigurableJoint") {
+  using platform::ConfigurableJoint;
+  constexpr auto kAuthored = platform::reflect::kAuthored;
+  type.Base<platform::Component>()
+      .Field("connectedBody", &ConfigurableJoint::_connectedBody, kAuthored)
+      .Field("anchor", &ConfigurableJoint::_anchor, kAuthored)
+      .Field("axis", &ConfigurableJoint::_axis, kAuthored)
+      .Field("secondaryAxis", &ConfigurableJoint::_secondaryAxis, kAuthored)
+      .Field("xMotion", &ConfigurableJoint::_xMotion, kAuthored)
+      .Field("yMotion", &ConfigurableJoint::_yMotion, kAuthored)
+      .Field("zMotion", &ConfigurableJoint::_zMotion, kAuthored)
+      .Field("angularXMotion", &ConfigurableJoint::_angularXMotion, kAuthored)
+      .Field("angularYMotion", &ConfigurableJoint::_angularYMotion, kAuthored)
+      .Field("angularZMotion", &ConfigurableJoint::_angularZMotion, kAuthored)
+      .Field("linearLimit", &ConfigurableJoint::_linearLimit, kAuthored)
+      .Field("lowAngularXLimit", &ConfigurableJoint::_lowAngularXLimit, kAuthored)
+      .Field("highAngularXLimit", &ConfigurableJoint::_highAngularXLimit, kAuthored)
+      .Field("angularYLimit", &ConfigurableJoint::_angularYLimit, kAuthored)
+      .Field("angularZLimit", &ConfigurableJoint::_angularZLimit, kAuthored)
+      .Field("angularXLimitSpring", &ConfigurableJoint::_angularXLimitSpring, kAuthored)
+      .Field("angularYZLimitSpring", &ConfigurableJoint::_angularYZLimitSpring, kAuthored)
+      .Field("enableCollision", &ConfigurableJoint::_enableCollision, kAuthored);
+}
+
+namespace platform {
+
+ConfigurableJoint::ConfigurableJoint() = default;
+ConfigurableJoint::~ConfigurableJoint() = default;
+
+void ConfigurableJoint::OnEnable() {
+  Engine::Current().GetSystem<PhysicsWorld>().Add(*this);
+}
+
+void ConfigurableJoint::OnDisable() {
+  if (_world) _world->Remove(*this);
+}
+
+void ConfigurableJoint::Changed() {
+  if (_world) _world->JointChanged(*this);
+}
+
+void ConfigurableJoint::connectedBody(RigidBody* body) {
+  _connectedBody = body;
+  Changed();
+}
+void ConfigurableJoint::anchor(const Vec3& value) {
+  _anchor = value;
+  Changed();
+}
+void ConfigurableJoint::axis(const Vec3& value) {
+  _axis = value;
+  Changed();
+}
+void ConfigurableJoint::secondaryAxis(const Vec3& value) {
+  _secondaryAxis = value;
+  Changed();
+}
+void ConfigurableJoint::xMotion(JointMotion value) {
+  _xMotion = value;
+  Changed();
+}
+void ConfigurableJoint::yMotion(JointMotion value) {
+  _yMotion = value;
+  Changed();
+}
+void ConfigurableJoint::zMotion(JointMotion value) {
+  _zMotion = value;
+  Changed();
+}
+void ConfigurableJoint::angularXMotion(JointMotion value) {
+  _angularXMotion = value;
+  Changed();
+}
+void ConfigurableJoint::angularYMotion(JointMotion value) {
+  _angularYMotion = value;
+  Changed();
+}
+void ConfigurableJoint::angularZMotion(JointMotion value) {
+  _angularZMotion = value;
+  Changed();
+}
+void ConfigurableJoint::linearLimit(const SoftJointLimit& value) {
+  _linearLimit = value;
+  Changed();
+}
+void ConfigurableJoint::lowAngularXLimit(const SoftJointLimit& value) {
+  _lowAngularXLimit = value;
+  Changed();
+}
+void ConfigurableJoint::highAngularXLimit(const SoftJointLimit& value) {
+  _highAngularXLimit = value;
+  Changed();
+}
+void ConfigurableJoint::angularYLimit(const SoftJointLimit& value) {
+  _angularYLimit = value;
+  Changed();
+}
+void ConfigurableJoint::angularZLimit(const SoftJointLimit& value) {
+  _angularZLimit = value;
+  Changed();
+}
+void ConfigurableJoint::angularXLimitSpring(const SoftJointLimitSpring& value) {
+  _angularXLimitSpring = value;
+  Changed();
+}
+void ConfigurableJoint::angularYZLimitSpring(const SoftJointLimitSpring& value) {
+  _angularYZLimitSpring = value;
+  Changed();
+}
+void ConfigurableJoint::enableCollision(bool value) {
+  if (_enableCollision == value) return;
+  _enableCollision = value;
+  Changed();
+}
+
+}  // namespace platform

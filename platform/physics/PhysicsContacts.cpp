@@ -1,0 +1,256 @@
+// Contact and trigger bookkeeping of the physics world: after each step the touching
+// pairs of colliders are compared with those of the step before; pairs that appeared
+// raise begin (enter) and pairs that vanished raise end (exit). The notifications are
+// queued and delivered in the PhysicsEvents phase, never from inside the solver.
+#include <algorithm>
+
+#include "platform/core/SceneObject.h"
+#include "platform/physics/BulletConvert.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
+namespace platform {
+
+using physics::Actor;
+using physics::ActorKind;
+using physics::ToVec3;
+
+namespace {
+
+// Bodies closer than this count as touching; Bullet keeps points up to twice as far,
+// so a resting contact does not flicker on and off.
+constexpr float kContactOffset = 0.01f;
+
+bool Less(ObjectId a, ObjectId b) {
+  return a.index != b.index ? a.index < b.index : a.generation < b.generation;
+}
+
+bool PairLess(ObjectId a1, ObjectId b1, bool t1, ObjectId a2, ObjectId b2, bool t2) {
+  if (a1 != a2) return Less(a1, a2);
+  if (b1 != b2) return Less(b1, b2);
+  return t1 < t2;
+}
+
+Collider* ChildCollider(const Actor& actor, int index) {
+  if (index >= 0 && index < static_cast<int>(actor.colliders.size())) return actor.colliders[index];
+  return actor.colliders.size() == 1 ? actor.colliders.front() : nullptr;
+}
+
+Collider* LiveCollider(ObjectId id) {
+  return dynamic_cast<Collider*>(Object::Resolve(id));
+}
+
+Vec3 VelocityAt(const btCollisionObject* object, const btVector3& point) {
+  const btRigidBody* rigid = btRigidBody::upcast(object);
+  const auto* actor = static_cast<const Actor*>(object->getUserPointer());
+  if (!rigid || !actor || actor->kind != ActorKind::Body) return Vec3(0.0f);
+  const btVector3 arm = point - rigid->getCenterOfMassPosition();
+  return ToVec3(actor->stepVelocity + actor->stepAngularVelocity.cross(arm));
+}
+
+}  // namespace
+
+void PhysicsWorld::CollectPairs() {
+  _scratchPairs.clear();
+  const int manifolds = _dispatcher->getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* manifold = _dispatcher->getManifoldByIndexInternal(i);
+    const int count = manifold->getNumContacts();
+    if (count == 0) continue;
+    const auto* actor0 = static_cast<const Actor*>(manifold->getBody0()->getUserPointer());
+    const auto* actor1 = static_cast<const Actor*>(manifold->getBody1()->getUserPointer());
+    if (!actor0 || !actor1) continue;
+    const bool trigger = actor0->kind == ActorKind::Trigger || actor1->kind == ActorKind::Trigger;
+    float nearest = manifold->getContactPoint(0).getDistance();
+    for (int p = 1; p < count; ++p)
+      nearest = std::min(nearest, manifold->getContactPoint(p).getDistance());
+    if (nearest >= (trigger ? 0.0f : kContactOffset)) continue;
+    const btManifoldPoint& point = manifold->getContactPoint(0);
+    Collider* collider0 = ChildCollider(*actor0, point.m_index0);
+    Collider* collider1 = ChildCollider(*actor1, point.m_index1);
+    if (!collider0 || !collider1) continue;
+    // A manifold made before a layer change may linger until the shapes part.
+    if (!_layers.Collides(collider0->sceneObject()->layer(), collider1->sceneObject()->layer())) {
+      continue;
+    }
+    const bool firstIsLower = Less(collider0->id(), collider1->id());
+    Pair pair;
+    pair.a = firstIsLower ? collider0->id() : collider1->id();
+    pair.b = firstIsLower ? collider1->id() : collider0->id();
+    pair.trigger = trigger;
+    pair.manifold = manifold;
+    pair.aIsBody0 = firstIsLower;
+    _scratchPairs.push_back(pair);
+  }
+  auto less = [](const Pair& x, const Pair& y) {
+    return PairLess(x.a, x.b, x.trigger, y.a, y.b, y.trigger);
+  };
+  std::sort(_scratchPairs.begin(), _scratchPairs.end(), less);
+  _scratchPairs.erase(std::unique(_scratchPairs.begin(), _scratchPairs.end(),
+                                  [](const Pair& x, const Pair& y) {
+                                    return x.a == y.a && x.b == y.b && x.trigger == y.trigger;
+                                  }),
+                      _scratchPairs.end());
+
+  // Merge the sorted lists: new pairs begin, missing pairs end.
+  std::size_t oldIndex = 0;
+  std::size_t newIndex = 0;
+  while (oldIndex < _pairs.size() || newIndex < _scratchPairs.size()) {
+    const bool takeOld =
+        newIndex == _scratchPairs.size() ||
+        (oldIndex < _pairs.size() && less(_pairs[oldIndex], _scratchPairs[newIndex]));
+    const bool takeNew =
+        oldIndex == _pairs.size() ||
+        (newIndex < _scratchPairs.size() && less(_scratchPairs[newIndex], _pairs[oldIndex]));
+    if (takeOld) {
+      const Pair& ended = _pairs[oldIndex++];
+      PendingEvent event;
+      event.a = ended.a;
+      event.b = ended.b;
+      event.trigger = ended.trigger;
+      event.begin = false;
+      _events.push_back(std::move(event));
+    } else if (takeNew) {
+      const Pair& began = _scratchPairs[newIndex++];
+      PendingEvent event;
+      event.a = began.a;
+      event.b = began.b;
+      event.trigger = began.trigger;
+      event.begin = true;
+      if (!began.trigger) {
+        Collider* a = LiveCollider(began.a);
+        Collider* b = LiveCollider(began.b);
+        if (a && b) event.contact = MakeContact(*began.manifold, *a, *b, began.aIsBody0);
+      }
+      _events.push_back(std::move(event));
+    } else {
+      ++oldIndex;
+      ++newIndex;
+    }
+  }
+  for (Pair& pair : _scratchPairs) pair.manifold = nullptr;
+  _pairs.swap(_scratchPairs);
+}
+
+Contact PhysicsWorld::MakeContact(const btPersistentManifold& manifold, Collider& self,
+                                  Collider& other, bool selfIsBody0) const {
+  Contact contact;
+  contact.collider = &other;
+  contact.thisCollider = &self;
+  const btCollisionObject* selfObject = selfIsBody0 ? manifold.getBody0() : manifold.getBody1();
+  const btCollisionObject* otherObject = selfIsBody0 ? manifold.getBody1() : manifold.getBody0();
+  // Bullet's normal points from body 1 towards body 0.
+  const float towardsSelf = selfIsBody0 ? 1.0f : -1.0f;
+  for (int p = 0; p < manifold.getNumContacts(); ++p) {
+    const btManifoldPoint& point = manifold.getContactPoint(p);
+    ContactPoint out;
+    out.point = ToVec3((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+    out.normal = ToVec3(point.m_normalWorldOnB) * towardsSelf;
+    out.separation = point.getDistance();
+    contact.impulse += out.normal * point.getAppliedImpulse();
+    contact.points.push_back(out);
+  }
+  if (!contact.points.empty()) {
+    contact.normal = contact.points.front().normal;
+    const btVector3 at = physics::ToBullet(contact.points.front().point);
+    contact.relativeVelocity = VelocityAt(otherObject, at) - VelocityAt(selfObject, at);
+  }
+  return contact;
+}
+
+void PhysicsWorld::ForgetPairsOf(const Collider& collider) {
+  const ObjectId id = collider.id();
+  std::erase_if(_pairs, [id](const Pair& pair) { return pair.a == id || pair.b == id; });
+  std::erase_if(_events,
+                [id](const PendingEvent& event) { return event.a == id || event.b == id; });
+}
+
+void PhysicsWorld::DeliverEvents() {
+  std::vector<PendingEvent> events;
+  events.swap(_events);
+  auto live = [this](ObjectId id) {
+    Collider* collider = LiveCollider(id);
+    return collider && collider->_world == this ? collider : nullptr;
+  };
+  for (PendingEvent& event : events) {
+    Collider* a = live(event.a);
+    Collider* b = live(event.b);
+    if (!a || !b) continue;
+    if (event.trigger) {
+      DeliverTrigger(*a, *b, event.begin);
+      a = live(event.a);
+      b = live(event.b);
+      if (a && b) DeliverTrigger(*b, *a, event.begin);
+      continue;
+    }
+    Contact seenByA = std::move(event.contact);
+    seenByA.collider = b;
+    seenByA.thisCollider = a;
+    seenByA.rigidbody = b->attachedRigidbody();
+    Contact seenByB = seenByA;
+    seenByB.collider = a;
+    seenByB.thisCollider = b;
+    seenByB.rigidbody = a->attachedRigidbody();
+    seenByB.normal = -seenByA.normal;
+    seenByB.relativeVelocity = -seenByA.relativeVelocity;
+    seenByB.impulse = -seenByA.impulse;
+    for (ContactPoint& point : seenByB.points) point.normal = -point.normal;
+    DeliverContact(*a, seenByA, event.begin);
+    a = live(event.a);
+    b = live(event.b);
+    if (a && b) DeliverContact(*b, seenByB, event.begin);
+  }
+}
+
+namespace {
+
+// The objects that hear about a collider's overlaps: its own and its body's.
+template <class Call>
+void ForEachListener(Collider& self, Call&& call) {
+  std::vector<ObjectId> listeners;
+  SceneObject* own = self.sceneObject();
+  for (const auto& component : own->components()) listeners.push_back(component->id());
+  if (RigidBody* body = self.attachedRigidbody(); body && body->sceneObject() != own) {
+    for (const auto& component : body->sceneObject()->components()) {
+      listeners.push_back(component->id());
+    }
+  }
+  // By id: a hook may destroy any listener, or the colliders themselves.
+  for (ObjectId id : listeners) {
+    auto* component = dynamic_cast<Component*>(Object::Resolve(id));
+    if (component && component->isActiveAndEnabled() && !call(*component)) return;
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::DeliverTrigger(Collider& self, Collider& other, bool enter) {
+  const ObjectId otherId = other.id();
+  ForEachListener(self, [&](Component& component) {
+    Collider* still = LiveCollider(otherId);
+    if (!still) return false;
+    if (enter) {
+      component.OnTriggerEnter(*still);
+    } else {
+      component.OnTriggerExit(*still);
+    }
+    return true;
+  });
+}
+
+void PhysicsWorld::DeliverContact(Collider& self, const Contact& contact, bool begin) {
+  const ObjectId otherId = contact.collider->id();
+  const ObjectId selfId = self.id();
+  ForEachListener(self, [&](Component& component) {
+    if (!LiveCollider(otherId) || !LiveCollider(selfId)) return false;
+    if (begin) {
+      component.OnContactBegin(contact);
+    } else {
+      component.OnContactEnd(contact);
+    }
+    return true;
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,136 @@
+#include "platform/rope/RopeSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/rope/Rope.h"
+#include "platform/rope/RopeCollider.h"
+#include "platform/rope/RopeSolver.h"
+
+namespace platform {
+
+RopeSystem::RopeSystem(Engine&) {}
+
+void RopeSystem::OnPhase(FramePhase phase) {
+  if (phase == FramePhase::RopeStep) {
+    Step();
+  } else if (phase == FramePhase::RopeEvents) {
+    RaiseEvents();
+  }
+}
+
+void RopeSystem::Step() {
+  if (_ropes.empty()) return;
+  PhysicsWorld& physics = Engine::Current().GetSystem<PhysicsWorld>();
+  const float dt = Time::fixedDeltaTime();
+  for (Rope* rope : _ropes) rope->Simulate(dt, physics, *this);
+}
+
+void RopeSystem::RaiseEvents() {
+  if (_ropes.empty()) return;
+  // Contacts whose collider was released since the step (destroyed or switched off
+  // by the physics notifications in between) are dropped here.
+  for (Rope* rope : _ropes) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < rope->_contacts.size(); ++i) {
+      const int index = rope->_contacts[i].colliderIndex;
+      if (Find(index) && Generation(index) == rope->_contactGenerations[i]) {
+        rope->_contacts[kept] = rope->_contacts[i];
+        rope->_contacts[kept].rope = rope;
+        rope->_contactGenerations[kept] = rope->_contactGenerations[i];
+        ++kept;
+      }
+    }
+    rope->_contacts.resize(kept);
+    rope->_contactGenerations.resize(kept);
+  }
+  // Snapshot by id: a handler may disable or destroy ropes and solvers.
+  std::vector<ObjectId> ropes;
+  for (Rope* rope : _ropes) ropes.push_back(rope->id());
+  std::vector<RopeContact> merged;
+  std::vector<ObjectId> solvers;
+  for (Rope* rope : _ropes) {
+    if (RopeSolver* solver = rope->solver()) {
+      if (std::find(solvers.begin(), solvers.end(), solver->id()) == solvers.end()) {
+        solvers.push_back(solver->id());
+      }
+    }
+  }
+  for (ObjectId id : ropes) {
+    if (auto* rope = dynamic_cast<Rope*>(Object::Resolve(id)); rope && rope->_system == this) {
+      rope->OnCollision.Raise(rope->_contacts);
+    }
+  }
+  for (ObjectId id : solvers) {
+    auto* solver = dynamic_cast<RopeSolver*>(Object::Resolve(id));
+    if (!solver) continue;
+    merged.clear();
+    for (Rope* rope : _ropes) {
+      if (rope->solver() == solver) {
+        merged.insert(merged.end(), rope->_contacts.begin(), rope->_contacts.end());
+      }
+    }
+    solver->OnCollision.Raise(merged);
+  }
+}
+
+RopeCollider* RopeSystem::Find(int index) const {
+  if (index < 0 || index >= static_cast<int>(_slots.size())) return nullptr;
+  return _slots[static_cast<std::size_t>(index)].collider;
+}
+
+int RopeSystem::IndexOf(const Collider& collider) const {
+  const auto found = _byCollider.find(&collider);
+  return found == _byCollider.end() ? -1 : found->second;
+}
+
+std::uint32_t RopeSystem::Generation(int index) const {
+  if (index < 0 || index >= static_cast<int>(_slots.size())) return 0;
+  return _slots[static_cast<std::size_t>(index)].generation;
+}
+
+void RopeSystem::Add(Rope& rope) {
+  rope._system = this;
+  _ropes.push_back(&rope);
+}
+
+void RopeSystem::Remove(Rope& rope) {
+  std::erase(_ropes, &rope);
+  rope._system = nullptr;
+}
+
+void RopeSystem::Add(RopeCollider& collider) {
+  int index;
+  if (!_free.empty()) {
+    // Oldest released first, so an index is reused as late as possible.
+    index = _free.front();
+    _free.erase(_free.begin());
+  } else {
+    index = static_cast<int>(_slots.size());
+    _slots.push_back({});
+  }
+  _slots[static_cast<std::size_t>(index)].collider = &collider;
+  collider._index = index;
+  collider._system = this;
+  if (Collider* target = collider.collider()) _byCollider[target] = index;
+}
+
+void RopeSystem::Remove(RopeCollider& collider) {
+  const int index = collider._index;
+  if (index >= 0 && index < static_cast<int>(_slots.size())) {
+    Slot& slot = _slots[static_cast<std::size_t>(index)];
+    slot.collider = nullptr;
+    ++slot.generation;
+    _free.push_back(index);
+  }
+  for (auto it = _byCollider.begin(); it != _byCollider.end();) {
+    it = it->second == index ? _byCollider.erase(it) : std::next(it);
+  }
+  collider._index = -1;
+  collider._system = nullptr;
+}
+
+}  // namespace platform

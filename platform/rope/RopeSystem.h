@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+
+namespace platform {
+
+class Engine;
+class Collider;
+class Rope;
+class RopeCollider;
+
+/// The rope system of one engine (Engine::GetSystem<RopeSystem>()). In
+/// FramePhase::RopeStep it steps every enabled rope against the bodies as the physics
+/// step left them; in RopeEvents it raises each rope's and each solver's collision
+/// event. It also keeps the rope collider registry.
+class RopeSystem final : public EngineSystem {
+ public:
+  explicit RopeSystem(Engine& engine);
+  void OnPhase(FramePhase phase) override;
+
+  /// Steps every rope once by Time::fixedDeltaTime().
+  void Step();
+  /// Raises the collision events of the last step.
+  void RaiseEvents();
+
+  /// The rope collider registered under `index`, or nullptr.
+  RopeCollider* Find(int index) const;
+  /// The registry index of the enabled rope collider on `collider`, or -1.
+  int IndexOf(const Collider& collider) const;
+  /// Advances whenever `index` is released, so a contact can tell it is stale.
+  std::uint32_t Generation(int index) const;
+
+  // Registration, from the components' enable and disable hooks.
+  void Add(Rope& rope);
+  void Remove(Rope& rope);
+  void Add(RopeCollider& collider);
+  void Remove(RopeCollider& collider);
+
+ private:
+  struct Slot {
+    RopeCollider* collider = nullptr;
+    std::uint32_t generation = 1;
+  };
+  std::vector<Slot> _slots;
+  std::vector<int> _free;
+  std::unordered_map<const Collider*, int> _byCollider;
+  std::vector<Rope*> _ropes;
+};
+
+}  // namespace platform

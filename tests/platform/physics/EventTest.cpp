@@ -1,0 +1,101 @@
+#include "tests/platform/physics/PhysicsFixture.h"
+
+namespace physicstest {
+namespace {
+
+class EventTest : public PhysicsTest {
+ protected:
+  // A trigger sphere on a kinematic body that sweeps along x through a static box at x=0.
+  SceneObject* SweepingTrigger() {
+    SceneObject* sensor = SceneObject::Create("Sensor");
+    sensor->transform()->position(Vec3(-3, 0, 0));
+    auto* sphere = sensor->AddComponent<SphereCollider>();
+    sphere->radius(0.5f);
+    sphere->isTrigger(true);
+    sensor->AddComponent<RigidBody>()->isKinematic(true);
+    return sensor;
+  }
+  void SweepTo(SceneObject* sensor, float x, float speed = 2.0f) {
+    auto* body = sensor->GetComponent<RigidBody>();
+    while (body->position().x < x) {
+      body->MovePosition(body->position() + Vec3(speed * kStep, 0, 0));
+      engine.RunFrame(kStep);
+    }
+  }
+};
+
+TEST_F(EventTest, TriggerPassingThroughBoxEntersOnceAndExitsOnceOnBothSides) {
+  SceneObject* box = StaticBox("Box", Vec3(0), Vec3(1));
+  SceneObject* sensor = SweepingTrigger();
+  Record(box);
+  Record(sensor);
+  SweepTo(sensor, 3.0f);
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"Box.TriggerEnter:Sensor", "Sensor.TriggerEnter:Box",
+                                      "Box.TriggerExit:Sensor", "Sensor.TriggerExit:Box"}));
+}
+
+TEST_F(EventTest, ContactBeginsOnceWhileRestingAndEndsWhenLifted) {
+  SceneObject* ground = StaticBox("Ground", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+  SceneObject* ball = Ball("Ball", Vec3(0, 1, 0));
+  Record(ground);
+  Record(ball);
+  Contact seen;
+  struct Probe : Component {
+    Contact* out = nullptr;
+    void OnContactBegin(const Contact& contact) override { *out = contact; }
+  };
+  ball->AddComponent<Probe>()->out = &seen;
+  Run(3.0f);
+  EXPECT_EQ(CountOf("Ball.ContactBegin:Ground"), 1);
+  EXPECT_EQ(CountOf("Ground.ContactBegin:Ball"), 1);
+  EXPECT_EQ(CountOf("Ball.ContactEnd:Ground"), 0);
+  ASSERT_FALSE(seen.points.empty());
+  EXPECT_GT(seen.normal.y, 0.9f) << "the normal points towards the listening side";
+  EXPECT_GT(seen.relativeVelocity.y, 1.0f) << "the ground approached the falling ball";
+
+  ball->GetComponent<RigidBody>()->position(Vec3(0, 5, 0));
+  engine.RunFrame(kStep);
+  EXPECT_EQ(CountOf("Ball.ContactEnd:Ground"), 1);
+  EXPECT_EQ(CountOf("Ground.ContactEnd:Ball"), 1);
+}
+
+// An overlap that ends because one side is switched off or destroyed ends silently on
+// both sides; switching it on again while overlapping enters anew.
+TEST_F(EventTest, OverlapEndedByDisablingOrDestroyingDeliversNoExit) {
+  SceneObject* box = StaticBox("Box", Vec3(0), Vec3(1));
+  SceneObject* sensor = SweepingTrigger();
+  Record(box);
+  Record(sensor);
+  SweepTo(sensor, 0.0f);
+  ASSERT_EQ(CountOf("Sensor.TriggerEnter:Box"), 1);
+
+  box->GetComponent<BoxCollider>()->enabled(false);
+  Run(0.1f);
+  box->GetComponent<BoxCollider>()->enabled(true);
+  Run(0.1f);
+  EXPECT_EQ(CountOf("Sensor.TriggerExit:Box"), 0);
+  EXPECT_EQ(CountOf("Sensor.TriggerEnter:Box"), 2);
+
+  Object::Destroy(box);
+  Run(0.1f);
+  SweepTo(sensor, 3.0f);
+  EXPECT_EQ(CountOf("Sensor.TriggerExit:Box"), 0);
+  EXPECT_EQ(CountOf("Box.TriggerExit:Sensor"), 0);
+}
+
+TEST_F(EventTest, ListenerDestroyingTheOtherSideInsideAHookIsSafe) {
+  SceneObject* box = StaticBox("Box", Vec3(0), Vec3(1));
+  SceneObject* sensor = SweepingTrigger();
+  struct Destroyer : Component {
+    void OnTriggerEnter(Collider& other) override { Object::DestroyImmediate(other.sceneObject()); }
+  };
+  sensor->AddComponent<Destroyer>();
+  Record(box);
+  SweepTo(sensor, 3.0f);
+  EXPECT_FALSE(SceneObject::Find("Box"));
+  EXPECT_TRUE(journal.empty()) << "the destroyed side hears nothing after its destruction";
+}
+
+}  // namespace
+}  // namespace physicstest

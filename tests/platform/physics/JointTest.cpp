@@ -1,0 +1,81 @@
+#include "platform/math/Math.h"
+#include "tests/platform/physics/PhysicsFixture.h"
+
+namespace physicstest {
+namespace {
+
+class JointTest : public PhysicsTest {
+ protected:
+  // A 1 m stem standing on a joint at its foot (the origin), its head 1 m up.
+  SceneObject* Stem(bool withSpring) {
+    SceneObject* stem = SceneObject::Create("Stem");
+    stem->transform()->position(Vec3(0, 0.5f, 0));
+    stem->AddComponent<BoxCollider>()->size(Vec3(0.2f, 1, 0.2f));
+    stem->AddComponent<RigidBody>()->mass(1.0f);
+    auto* joint = stem->AddComponent<ConfigurableJoint>();
+    joint->anchor(Vec3(0, -0.5f, 0));
+    joint->xMotion(JointMotion::Locked);
+    joint->yMotion(JointMotion::Locked);
+    joint->zMotion(JointMotion::Locked);
+    joint->angularXMotion(JointMotion::Limited);
+    joint->angularYMotion(JointMotion::Locked);
+    joint->angularZMotion(JointMotion::Limited);
+    joint->lowAngularXLimit({-40.0f});
+    joint->highAngularXLimit({40.0f});
+    joint->angularZLimit({40.0f});
+    if (withSpring) {
+      joint->angularXLimitSpring({60.0f, 2.0f});
+      joint->angularYZLimitSpring({60.0f, 2.0f});
+    }
+    return stem;
+  }
+  static float Tilt(SceneObject* stem) { return Angle(stem->transform()->up(), Vec3(0, 1, 0)); }
+};
+
+TEST_F(JointTest, SprungStemHitByABodyTiltsWithinItsLimitsAndReturnsUpright) {
+  SceneObject* stem = Stem(true);
+  SceneObject* ball = Ball("Ball", Vec3(-2, 0.9f, 0), 0.15f);
+  auto* body = ball->GetComponent<RigidBody>();
+  body->useGravity(false);
+  body->mass(2.0f);
+  body->velocity(Vec3(8, 0, 0));
+  float maxTilt = 0.0f;
+  for (int i = 0; i < 100; ++i) {
+    engine.RunFrame(kStep);
+    maxTilt = std::max(maxTilt, Tilt(stem));
+  }
+  EXPECT_GT(maxTilt, 10.0f);
+  EXPECT_LT(maxTilt, 40.0f + 2.0f);
+  Run(4.0f);
+  EXPECT_LT(Tilt(stem), 2.0f);
+  EXPECT_NEAR(stem->transform()->position().y, 0.5f, 0.02f) << "the foot stays on its anchor";
+}
+
+TEST_F(JointTest, CollisionBetweenJointedBodiesIsSwitchableAtRunTime) {
+  SceneObject* a = SceneObject::Create("A");
+  a->AddComponent<BoxCollider>();
+  auto* bodyA = a->AddComponent<RigidBody>();
+  bodyA->isKinematic(true);
+  SceneObject* b = SceneObject::Create("B");
+  b->transform()->position(Vec3(0.5f, 0, 0));
+  b->AddComponent<BoxCollider>();
+  auto* bodyB = b->AddComponent<RigidBody>();
+  bodyB->useGravity(false);
+  auto* joint = b->AddComponent<ConfigurableJoint>();
+  joint->connectedBody(bodyA);
+  joint->xMotion(JointMotion::Free);
+  joint->yMotion(JointMotion::Locked);
+  joint->zMotion(JointMotion::Locked);
+  joint->angularXMotion(JointMotion::Locked);
+  joint->angularYMotion(JointMotion::Locked);
+  joint->angularZMotion(JointMotion::Locked);
+  Run(1.0f);
+  EXPECT_NEAR(b->transform()->position().x, 0.5f, 1e-3f) << "overlapping, yet not pushed apart";
+
+  joint->enableCollision(true);
+  Run(1.0f);
+  EXPECT_GT(b->transform()->position().x, 0.95f) << "once switched on, the bodies separate";
+}
+
+}  // namespace
+}  // namespace physicstest
