@@ -79,7 +79,7 @@ TEST_F(RopeTest, RopeRestingOnTheGroundNeitherGainsEnergyNorSinks) {
 
 TEST_F(RopeTest, RunsRepeatExactly) {
   auto run = [](std::vector<Vec3>& out) {
-    Engine engine;
+    Engine runEngine;
     SceneObject* ground = SceneObject::Create("Ground");
     ground->transform()->position(Vec3(0, -0.5f, 0));
     ground->AddComponent<BoxCollider>()->size(Vec3(20, 1, 20));
@@ -92,7 +92,7 @@ TEST_F(RopeTest, RunsRepeatExactly) {
     ball->AddComponent<SphereCollider>()->radius(0.3f);
     ball->AddComponent<RigidBody>();
     ball->AddComponent<RopeCollider>();
-    engine.RunFrames(150, kStep);
+    runEngine.RunFrames(150, kStep);
     out = rope->positions();
     out.push_back(ball->transform()->position());
   };
