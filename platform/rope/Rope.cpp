@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/rope/RopeSolver.h"
+#include "platform/rope/RopeStepState.h"
 #include "platform/rope/RopeSystem.h"
 
 PLATFORM_REGISTER_TYPE(platform::RopeAttachment, "platform::RopeAttachment") {
@@ -34,7 +35,7 @@ PLATFORM_REGISTER_TYPE(platform::Rope, "platform::Rope") {
 
 namespace platform {
 
-Rope::Rope() = default;
+Rope::Rope() : _step(std::make_unique<rope::StepState>()) {}
 Rope::~Rope() = default;
 
 void Rope::OnEnable() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "platform/core/CallbackList.h"
@@ -11,13 +12,17 @@ namespace platform {
 class PhysicsWorld;
 class RopeSystem;
 class RopeSolver;
+namespace rope {
+struct StepState;
+}
 
 /// A chain of particles simulated with XPBD: each physics step the rope system
 /// advances it in `substeps` substeps (gravity and damping, then the distance
-/// constraints of its elements, optional bending, attachments and collisions, one pass
-/// each). Particles live in world space; the blueprint (`points`, local to the rope's
-/// object when the rope is built) gives the initial shape and the segments' rest
-/// lengths, which the stretching scale multiplies. Particle data is kept as parallel
+/// constraints of its elements solved together, optional bending, attachments and
+/// collisions, one pass each; the distance pass is repeated, a few times at most, while
+/// a fast bend leaves the chain off its length). Particles live in world space; the blueprint
+/// (`points`, local to the rope's object when the rope is built) gives the initial shape and the
+/// segments' rest lengths, which the stretching scale multiplies. Particle data is kept as parallel
 /// arrays (positions, velocities, inverse masses) that a renderer can read directly.
 class Rope final : public Component {
   PLATFORM_OBJECT(Rope)
@@ -87,14 +92,14 @@ class Rope final : public Component {
 
  private:
   friend class RopeSystem;
-  /// Scratch of the chain solve, kept to spare allocations.
-  struct ChainScratch {
-    std::vector<Vec3> direction;
-    std::vector<float> diagonal;
-    std::vector<float> upper;
-    std::vector<float> rhs;
-  };
-  void SolveChain(const std::vector<float>& w, float scale, float alpha);
+  /// One pass of the direct chain solve over the current positions; true when the
+  /// constraints it started from were already met to within the tolerance.
+  bool SolveChain(const std::vector<float>& weights, float scale, float alpha, bool first);
+  /// Shortens every segment longer than its rest length (and the tolerance) from a held
+  /// particle outwards; the last resort when the chain passes fall short.
+  void LimitStretch(const std::vector<float>& weights);
+  void GatherCandidates(float dt, PhysicsWorld& physics, const RopeSystem& registry);
+  void SolveContacts(float h);
 
   std::vector<Vec3> _positions;
   std::vector<Vec3> _previous;
@@ -109,7 +114,8 @@ class Rope final : public Component {
   bool _built = false;
   RopeSystem* _system = nullptr;
   Ref<RopeSolver> _solver;
-  ChainScratch _chain;
+  /// Kept between steps so that a step allocates nothing once grown.
+  std::unique_ptr<rope::StepState> _step;
 };
 
 }  // namespace platform

@@ -48,10 +48,12 @@ void RopeSystem::RaiseEvents() {
     rope->_contactGenerations.resize(kept);
   }
   // Snapshot by id: a handler may disable or destroy ropes and solvers.
-  std::vector<ObjectId> ropes;
+  std::vector<ObjectId>& ropes = _ropeIds;
+  std::vector<ObjectId>& solvers = _solverIds;
+  std::vector<RopeContact>& merged = _merged;
+  ropes.clear();
+  solvers.clear();
   for (Rope* rope : _ropes) ropes.push_back(rope->id());
-  std::vector<RopeContact> merged;
-  std::vector<ObjectId> solvers;
   for (Rope* rope : _ropes) {
     if (RopeSolver* solver = rope->solver()) {
       if (std::find(solvers.begin(), solvers.end(), solver->id()) == solvers.end()) {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
+#include "platform/core/Object.h"
+#include "platform/rope/RopeTypes.h"
 
 namespace platform {
 
@@ -48,6 +50,10 @@ class RopeSystem final : public EngineSystem {
   std::vector<int> _free;
   std::unordered_map<const Collider*, int> _byCollider;
   std::vector<Rope*> _ropes;
+  // RaiseEvents' snapshots and merged list, kept to spare allocations.
+  std::vector<ObjectId> _ropeIds;
+  std::vector<ObjectId> _solverIds;
+  std::vector<RopeContact> _merged;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "tests/platform/rope/RopeFixture.h"
 
@@ -43,6 +44,36 @@ TEST_F(RopeTest, TautRopeBetweenTwoHeldEndsStaysFinite) {
   for (const Vec3& p : rope->positions()) ASSERT_TRUE(std::isfinite(p.x + p.y + p.z));
   EXPECT_NEAR(rope->CalculateLength(), 3.0f, 0.01f);
 }
+
+struct WhipCase {
+  const char* name;
+  int substeps;
+};
+
+class WhippingRopeTest : public RopeTest, public ::testing::WithParamInterface<WhipCase> {};
+
+TEST_P(WhippingRopeTest, HoldsTogether) {
+  // 50 m of rope pinned at one end and released level: the free end whips down and
+  // round far faster than free fall, bending the chain sharply within a substep.
+  Rope* rope = MakeRope(Vec3(0, 60, 0), Vec3(49.95f, 60, 0), 1000);
+  rope->substeps = GetParam().substeps;
+  rope->Attach(0, Anchor(Vec3(0, 60, 0)));
+  float fastest = 0.0f;
+  float longest = 0.0f;
+  for (int frame = 0; frame < 300; ++frame) {
+    engine.RunFrame(kStep);
+    const float length = rope->CalculateLength();
+    ASSERT_TRUE(std::isfinite(length)) << "frame " << frame;
+    longest = std::max(longest, length);
+    for (const Vec3& v : rope->velocities()) fastest = std::max(fastest, glm::length(v));
+  }
+  EXPECT_GT(fastest, 30.0f) << "it whipped";
+  EXPECT_LT(longest, 1.03f * rope->restLength()) << "it never came apart";
+}
+
+INSTANTIATE_TEST_SUITE_P(Substeps, WhippingRopeTest,
+                         ::testing::Values(WhipCase{"Ten", 10}, WhipCase{"One", 1}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(RopeTest, ComplianceLetsARopeStretchUnderLoad) {
   Rope* stiff = MakeRope(Vec3(0, 10, 0), Vec3(2, 10, 0), 20);
