@@ -60,11 +60,14 @@ void BM_PegFieldStep(benchmark::State& state) {
     Peg(Vec3(3.0f + kSpacing * static_cast<float>(i % 10), 0,
              kSpacing * static_cast<float>(i / 10)));
   }
-  // The sleepers stand well away from the rope.
+  // The sleepers stand well away from the rope. They are put to sleep once built: left
+  // to settle awake, 10,000 jointed bodies take minutes of simulation to fall asleep.
   const int side = 100;
+  std::vector<RigidBody*> sleeping;
   for (int i = 0; i < sleepers; ++i) {
-    Peg(Vec3(20.0f + kSpacing * static_cast<float>(i % side), 0,
-             20.0f + kSpacing * static_cast<float>(i / side)));
+    sleeping.push_back(Peg(Vec3(20.0f + kSpacing * static_cast<float>(i % side), 0,
+                                20.0f + kSpacing * static_cast<float>(i / side)))
+                           ->GetComponent<RigidBody>());
   }
   auto handle = [](const Vec3& at) {
     SceneObject* object = SceneObject::Create("Handle");
@@ -83,6 +86,8 @@ void BM_PegFieldStep(benchmark::State& state) {
   rope->Attach(0, first->transform());
   rope->Attach(59, last->transform());
   // Everything settles and the far pegs fall asleep.
+  engine.RunFrame(kStep);
+  for (RigidBody* body : sleeping) body->Sleep();
   engine.RunFrames(200, kStep);
 
   int frame = 0;
@@ -108,8 +113,10 @@ void BM_PegFieldStep(benchmark::State& state) {
   state.counters["row_max_tilt_deg"] = maxTilt;
   state.counters["awake"] = engine.GetSystem<PhysicsWorld>().awakeBodyCount();
   state.counters["pegs"] = 100 + sleepers;
+  state.counters["dormant"] = engine.GetSystem<PhysicsWorld>().dormantBodyCount();
 }
-BENCHMARK(BM_PegFieldStep)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// A fixed count of steps: the field is rebuilt for every run, so no extra calibration runs.
+BENCHMARK(BM_PegFieldStep)->Arg(0)->Arg(10000)->Unit(benchmark::kMicrosecond)->Iterations(4000);
 
 }  // namespace
 

@@ -27,6 +27,23 @@ void Transform::MarkSubtreeDirty() {
   for (Transform* child : _children) child->MarkDirty();
 }
 
+void Transform::watcher(TransformWatcher* value) {
+  _watcher = value;
+  _moveQueued = false;
+  UpdateWorld();
+}
+
+void Transform::TakeMove() {
+  _moveQueued = false;
+  // Cleaning this pose cleans every ancestor too, so each later move reaches it.
+  UpdateWorld();
+}
+
+void Transform::QueueMove() {
+  _moveQueued = true;
+  _watcher->OnTransformMoved(*this);
+}
+
 void Transform::UpdateWorld() const {
   if (!_worldDirty) return;
   const Mat4 local = TRS(_localPosition, _localRotation, _localScale);

@@ -15,11 +15,26 @@ struct Describe;
 
 enum class Space { World, Self };
 
+class Transform;
+
+/// Told when the world pose of a watched transform changes (its own move or an
+/// ancestor's). A transform calls its watcher once, then stays queued until the watcher
+/// calls TakeMove(), so a module keeps a list of moved transforms instead of scanning.
+class TransformWatcher {
+ public:
+  /// Called from inside the setter that moved `moved` (or an ancestor); record, do not
+  /// change any transform here.
+  virtual void OnTransformMoved(Transform& moved) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 /// Position, rotation and scale of a scene object, in a parent-child hierarchy.
 /// Every scene object has exactly one, its first component; it cannot be removed.
 /// The world pose is derived from the chain of parents and cached; a change marks the
-/// transform and its descendants dirty, and each such change advances poseVersion(),
-/// which is how the physics world learns that code moved a body.
+/// transform and its descendants dirty, and each such change advances poseVersion()
+/// and tells the transform's watcher, if it has one (how physics learns of moves).
 class Transform final : public Component {
  public:
   Transform();
@@ -90,6 +105,17 @@ class Transform final : public Component {
   /// Advances whenever the world pose changes (own or an ancestor's).
   std::uint64_t poseVersion() const { return _poseVersion; }
 
+  /// The one watcher of this transform (nullptr: none). Attaching or detaching clears
+  /// the queued flag; the watcher is not owned and must detach before it dies.
+  TransformWatcher* watcher() const { return _watcher; }
+  void watcher(TransformWatcher* value);
+  /// True from a notification of the watcher until it calls TakeMove().
+  bool moveQueued() const { return _moveQueued; }
+  /// Acknowledges the last move: the next change of the world pose notifies again.
+  /// Also brings the world pose up to date, which is what lets later moves of an
+  /// ancestor reach this transform (a dirty ancestor does not revisit its subtree).
+  void TakeMove();
+
  private:
   template <class>
   friend struct reflect::Describe;
@@ -98,9 +124,12 @@ class Transform final : public Component {
   void MarkDirty() {
     ++_poseVersion;
     // The descendants of a dirty transform are dirty too (a child is only ever cleaned
-    // after its parent), and their versions moved when they became dirty.
+    // after its parent), and their versions moved when they became dirty. A watched
+    // transform that is not queued is clean (see TakeMove), so this never skips it.
     if (!_worldDirty) MarkSubtreeDirty();
+    if (_watcher && !_moveQueued) QueueMove();
   }
+  void QueueMove();
   void MarkSubtreeDirty();
   void UpdateWorld() const;
   void AttachChild(Transform* child, std::size_t index);
@@ -112,6 +141,8 @@ class Transform final : public Component {
   Transform* _parent = nullptr;
   std::vector<Transform*> _children;
   std::uint64_t _poseVersion = 1;
+  TransformWatcher* _watcher = nullptr;
+  bool _moveQueued = false;
   mutable Mat4 _localToWorld{1.0f};
   mutable Quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
   mutable bool _worldDirty = true;

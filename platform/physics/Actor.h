@@ -8,10 +8,14 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/Object.h"
 #include "platform/math/Types.h"
+
+struct btDbvtNode;
 
 namespace platform {
 class Collider;
+class ConfigurableJoint;
 class RigidBody;
 class Transform;
 }  // namespace platform
@@ -19,6 +23,20 @@ class Transform;
 namespace platform::physics {
 
 enum class ActorKind { Body, Static, Trigger };
+
+/// Two colliders touching or overlapping. `a` is the one registered first, and pairs
+/// sort by registration, so notifications come in an order no address or recycled
+/// object slot can change.
+struct ColliderPair {
+  ObjectId a;
+  ObjectId b;
+  std::uint64_t orderA = 0;
+  std::uint64_t orderB = 0;
+  bool trigger = false;
+  // Valid only while the step that found the pair is collected.
+  const btPersistentManifold* manifold = nullptr;
+  bool aIsBody0 = true;
+};
 
 struct Actor {
   ActorKind kind = ActorKind::Static;
@@ -32,11 +50,20 @@ struct Actor {
   std::vector<std::unique_ptr<btCollisionShape>> childShapes;
   std::unique_ptr<btCollisionShape> emptyShape;
   std::unique_ptr<btCollisionObject> object;
-  std::uint64_t poseVersion = 0;
   /// Position in the world's actor list.
   std::size_t slot = 0;
   bool shapeDirty = true;
+  /// In the simulation. A dormant body is not: it sleeps outside it, its bounds in the
+  /// world's dormant tree, until something touches those bounds or code wakes it.
   bool inWorld = false;
+  bool dormant = false;
+  /// Set only while the world decides which sleepers leave the simulation.
+  bool retiring = false;
+  btDbvtNode* dormantLeaf = nullptr;
+  /// Joints whose simulated constraint holds this actor (built by the world).
+  std::vector<ConfigurableJoint*> joints;
+  /// Contacts that stood when the body went dormant; they resume when it comes back.
+  std::vector<ColliderPair> heldPairs;
   bool moving = false;
   bool hasMovePosition = false;
   bool hasMoveRotation = false;

@@ -82,7 +82,8 @@ class Collider : public Component {
   physics::Actor* _actor = nullptr;
   int _childIndex = -1;
   Transform* _resolvedParent = nullptr;
-  std::uint64_t _poseVersion = 0;
+  // Advances on every registration with the world; pairs sort by it.
+  std::uint64_t _registration = 0;
   Vec3 _builtScale{1.0f};
 };
 

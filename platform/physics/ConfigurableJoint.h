@@ -113,6 +113,8 @@ class ConfigurableJoint final : public Component {
   // Owned by the physics world while registered.
   PhysicsWorld* _world = nullptr;
   std::unique_ptr<btGeneric6DofSpring2Constraint> _constraint;
+  // False while the constraint is held out with a dormant body.
+  bool _constraintInWorld = false;
   bool _dirty = true;
 };
 

@@ -1,7 +1,8 @@
 // Contact and trigger bookkeeping of the physics world: after each step the touching
 // pairs of colliders are compared with those of the step before; pairs that appeared
 // raise begin (enter) and pairs that vanished raise end (exit). The notifications are
-// queued and delivered in the PhysicsEvents phase, never from inside the solver.
+// queued and delivered in the PhysicsEvents phase, never from inside the solver, in the
+// order of the colliders' registration with the world.
 #include <algorithm>
 
 #include "platform/core/SceneObject.h"
@@ -22,16 +23,6 @@ namespace {
 // so a resting contact does not flicker on and off.
 constexpr float kContactOffset = 0.01f;
 
-bool Less(ObjectId a, ObjectId b) {
-  return a.index != b.index ? a.index < b.index : a.generation < b.generation;
-}
-
-bool PairLess(ObjectId a1, ObjectId b1, bool t1, ObjectId a2, ObjectId b2, bool t2) {
-  if (a1 != a2) return Less(a1, a2);
-  if (b1 != b2) return Less(b1, b2);
-  return t1 < t2;
-}
-
 Collider* ChildCollider(const Actor& actor, int index) {
   if (index >= 0 && index < static_cast<int>(actor.colliders.size())) return actor.colliders[index];
   return actor.colliders.size() == 1 ? actor.colliders.front() : nullptr;
@@ -49,7 +40,34 @@ Vec3 VelocityAt(const btCollisionObject* object, const btVector3& point) {
   return ToVec3(actor->stepVelocity + actor->stepAngularVelocity.cross(arm));
 }
 
+// The simulation does not collide two bodies that are both at rest (asleep or static),
+// so such a pair keeps the contact it had while their bounds still overlap.
+bool RestingPairHolds(const physics::ColliderPair& pair) {
+  const Collider* a = LiveCollider(pair.a);
+  const Collider* b = LiveCollider(pair.b);
+  if (pair.trigger || !a || !b || !a->actor() || !b->actor()) return false;
+  const btCollisionObject* objects[2] = {a->actor()->object.get(), b->actor()->object.get()};
+  for (const btCollisionObject* object : objects) {
+    if (!object || !object->getBroadphaseHandle()) return false;
+    if (!object->isStaticObject() && object->isActive()) return false;
+  }
+  const btBroadphaseProxy* first = objects[0]->getBroadphaseHandle();
+  const btBroadphaseProxy* second = objects[1]->getBroadphaseHandle();
+  return TestAabbAgainstAabb2(first->m_aabbMin, first->m_aabbMax, second->m_aabbMin,
+                              second->m_aabbMax);
+}
+
+bool SamePair(const physics::ColliderPair& x, const physics::ColliderPair& y) {
+  return x.orderA == y.orderA && x.orderB == y.orderB && x.trigger == y.trigger;
+}
+
 }  // namespace
+
+bool PhysicsWorld::PairOrder(const Pair& x, const Pair& y) {
+  if (x.orderA != y.orderA) return x.orderA < y.orderA;
+  if (x.orderB != y.orderB) return x.orderB < y.orderB;
+  return x.trigger < y.trigger;
+}
 
 void PhysicsWorld::CollectPairs() {
   _scratchPairs.clear();
@@ -74,23 +92,21 @@ void PhysicsWorld::CollectPairs() {
     if (!_layers.Collides(collider0->sceneObject()->layer(), collider1->sceneObject()->layer())) {
       continue;
     }
-    const bool firstIsLower = Less(collider0->id(), collider1->id());
+    const bool firstIsLower = collider0->_registration < collider1->_registration;
     Pair pair;
     pair.a = firstIsLower ? collider0->id() : collider1->id();
     pair.b = firstIsLower ? collider1->id() : collider0->id();
+    pair.orderA = firstIsLower ? collider0->_registration : collider1->_registration;
+    pair.orderB = firstIsLower ? collider1->_registration : collider0->_registration;
     pair.trigger = trigger;
     pair.manifold = manifold;
     pair.aIsBody0 = firstIsLower;
     _scratchPairs.push_back(pair);
   }
-  auto less = [](const Pair& x, const Pair& y) {
-    return PairLess(x.a, x.b, x.trigger, y.a, y.b, y.trigger);
-  };
-  std::sort(_scratchPairs.begin(), _scratchPairs.end(), less);
-  _scratchPairs.erase(std::unique(_scratchPairs.begin(), _scratchPairs.end(),
-                                  [](const Pair& x, const Pair& y) {
-                                    return x.a == y.a && x.b == y.b && x.trigger == y.trigger;
-                                  }),
+  const auto less = &PhysicsWorld::PairOrder;
+  // Stable: of a pair's several manifolds the first found describes the contact.
+  std::stable_sort(_scratchPairs.begin(), _scratchPairs.end(), less);
+  _scratchPairs.erase(std::unique(_scratchPairs.begin(), _scratchPairs.end(), SamePair),
                       _scratchPairs.end());
 
   // Merge the sorted lists: new pairs begin, missing pairs end.
@@ -105,6 +121,10 @@ void PhysicsWorld::CollectPairs() {
         (newIndex < _scratchPairs.size() && less(_scratchPairs[newIndex], _pairs[oldIndex]));
     if (takeOld) {
       const Pair& ended = _pairs[oldIndex++];
+      if (RestingPairHolds(ended)) {
+        _heldOver.push_back(ended);
+        continue;
+      }
       PendingEvent event;
       event.a = ended.a;
       event.b = ended.b;
@@ -131,6 +151,11 @@ void PhysicsWorld::CollectPairs() {
   }
   for (Pair& pair : _scratchPairs) pair.manifold = nullptr;
   _pairs.swap(_scratchPairs);
+  if (!_heldOver.empty()) {
+    _pairs.insert(_pairs.end(), _heldOver.begin(), _heldOver.end());
+    _heldOver.clear();
+    std::sort(_pairs.begin(), _pairs.end(), &PhysicsWorld::PairOrder);
+  }
 }
 
 Contact PhysicsWorld::MakeContact(const btPersistentManifold& manifold, Collider& self,
@@ -157,6 +182,39 @@ Contact PhysicsWorld::MakeContact(const btPersistentManifold& manifold, Collider
     contact.relativeVelocity = VelocityAt(otherObject, at) - VelocityAt(selfObject, at);
   }
   return contact;
+}
+
+void PhysicsWorld::HoldPairsOfDormant() {
+  std::size_t kept = 0;
+  for (const Pair& pair : _pairs) {
+    bool held = false;
+    Actor* sides[2] = {nullptr, nullptr};
+    for (int side = 0; side < 2; ++side) {
+      Collider* collider = LiveCollider(side == 0 ? pair.a : pair.b);
+      sides[side] = collider ? collider->_actor : nullptr;
+    }
+    for (int side = 0; side < 2; ++side) {
+      Actor* actor = sides[side];
+      if (!actor || !actor->dormant || (side == 1 && actor == sides[0])) continue;
+      actor->heldPairs.push_back(pair);
+      held = true;
+    }
+    if (!held) _pairs[kept++] = pair;
+  }
+  _pairs.resize(kept);
+}
+
+void PhysicsWorld::ResumePairs(std::vector<Pair>& pairs) {
+  // Pairs of colliders that left the world (or re-registered) while held are void.
+  auto current = [this](ObjectId id, std::uint64_t order) {
+    const Collider* collider = LiveCollider(id);
+    return collider && collider->_world == this && collider->_registration == order;
+  };
+  for (const Pair& pair : pairs) {
+    if (current(pair.a, pair.orderA) && current(pair.b, pair.orderB)) _pairs.push_back(pair);
+  }
+  std::sort(_pairs.begin(), _pairs.end(), &PhysicsWorld::PairOrder);
+  _pairs.erase(std::unique(_pairs.begin(), _pairs.end(), SamePair), _pairs.end());
 }
 
 void PhysicsWorld::ForgetPairsOf(const Collider& collider) {

@@ -86,6 +86,8 @@ PhysicsWorld::~PhysicsWorld() {
         actor.body->_world = nullptr;
       }
     }
+    // The tree dies with the world; a dormant body has nothing else to leave.
+    actor.dormant = false;
     RemoveFromWorld(actor);
     _actors.pop_back();
   }
@@ -106,9 +108,11 @@ Vec3 PhysicsWorld::gravity() const {
 
 void PhysicsWorld::gravity(const Vec3& value) {
   _dynamics->setGravity(ToBullet(value));
-  // The world's own setter skips sleeping bodies.
-  for (const auto& actor : _actors) {
+  // The world's own setter skips sleeping bodies; dormant ones come back to feel it.
+  for (std::size_t i = 0; i < _actors.size(); ++i) {
+    Actor* actor = _actors[i].get();
     if (actor->kind != ActorKind::Body || !actor->body->useGravity()) continue;
+    if (actor->dormant) Restore(*actor);
     if (btRigidBody* rigid = actor->rigid()) {
       rigid->setGravity(ToBullet(value));
       rigid->activate();
@@ -118,10 +122,11 @@ void PhysicsWorld::gravity(const Vec3& value) {
 
 int PhysicsWorld::awakeBodyCount() const {
   int count = 0;
-  for (const auto& actor : _actors) {
-    const btRigidBody* rigid = actor->rigid();
-    if (actor->kind == ActorKind::Body && rigid && actor->inWorld && rigid->isActive() &&
-        !rigid->isKinematicObject()) {
+  const auto& bodies = _dynamics->getNonStaticRigidBodies();
+  for (int i = 0; i < bodies.size(); ++i) {
+    const auto* actor = static_cast<const Actor*>(bodies[i]->getUserPointer());
+    if (actor && actor->kind == ActorKind::Body && bodies[i]->isActive() &&
+        !bodies[i]->isKinematicObject()) {
       ++count;
     }
   }
@@ -142,14 +147,19 @@ bool PhysicsWorld::ChildPairCollides(const btCollisionShape* a, const btCollisio
 
 void PhysicsWorld::Add(Collider& collider) {
   collider._world = this;
+  collider._registration = ++_registrations;
+  Watch(*collider.transform());
   _pendingColliders.push_back(&collider);
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
+  // A changed registration also voids the contacts dormant bodies hold with it.
+  collider._registration = 0;
   ForgetPairsOf(collider);
   EraseValue(_pendingColliders, &collider);
   DetachCollider(collider);
   collider._world = nullptr;
+  RefreshWatch(*collider.transform());
 }
 
 void PhysicsWorld::ColliderChanged(Collider& collider) {
@@ -163,6 +173,7 @@ void PhysicsWorld::Add(RigidBody& body) {
   body._world = this;
   Actor& actor = CreateActor(ActorKind::Body, &body, body.transform());
   body._actor = &actor;
+  Watch(*body.transform());
   // Colliders below the new body (and triggers riding on an outer body) move to it.
   std::vector<Collider*> colliders;
   body.sceneObject()->GetComponentsInChildren(colliders, true);
@@ -204,6 +215,7 @@ void PhysicsWorld::Remove(RigidBody& body) {
   DestroyActor(*actor);
   body._actor = nullptr;
   body._world = nullptr;
+  RefreshWatch(*body.transform());
 }
 
 void PhysicsWorld::BodyChanged(RigidBody& body) {
@@ -311,6 +323,7 @@ Actor& PhysicsWorld::CreateActor(ActorKind kind, RigidBody* body, Transform* tra
   actor->transform = transform;
   actor->slot = _actors.size();
   actor->shapeDirty = true;
+  if (kind == ActorKind::Trigger) ++_triggerActors;
   _dirtyActors.push_back(actor.get());
   _actors.push_back(std::move(actor));
   return *_actors.back();
@@ -318,6 +331,7 @@ Actor& PhysicsWorld::CreateActor(ActorKind kind, RigidBody* body, Transform* tra
 
 void PhysicsWorld::DestroyActor(Actor& actor) {
   RemoveFromWorld(actor);
+  if (actor.kind == ActorKind::Trigger) --_triggerActors;
   EraseValue(_dirtyActors, &actor);
   EraseValue(_movers, &actor);
   for (Collider* collider : actor.colliders) collider->_actor = nullptr;
@@ -337,6 +351,7 @@ btTransform PhysicsWorld::ChildTransform(const Actor& actor, Collider& collider)
 
 void PhysicsWorld::RebuildShape(Actor& actor) {
   actor.shapeDirty = false;
+  if (actor.dormant) Restore(actor);
   RemoveFromWorld(actor);
   if (actor.kind != ActorKind::Body && actor.colliders.empty()) {
     DestroyActor(actor);
@@ -390,7 +405,7 @@ void PhysicsWorld::RebuildShape(Actor& actor) {
   actor.object->setFriction(actor.colliders.empty() ? 0.5f : actor.colliders.front()->_friction);
   if (actor.kind == ActorKind::Body) ApplyBodySettings(actor);
   AddToWorld(actor);
-  RecordVersions(actor);
+  TakeMoves(actor);
 }
 
 void PhysicsWorld::ApplyBodySettings(Actor& actor) {
@@ -445,6 +460,11 @@ void PhysicsWorld::ApplyBodySettings(Actor& actor) {
 
 void PhysicsWorld::AddToWorld(Actor& actor) {
   if (actor.inWorld) return;
+  InsertIntoWorld(actor);
+  _jointsDirty = _jointsDirty || actor.kind == ActorKind::Body;
+}
+
+void PhysicsWorld::InsertIntoWorld(Actor& actor) {
   switch (actor.kind) {
     case ActorKind::Body: {
       const bool kinematic = actor.body->_isKinematic;
@@ -465,10 +485,10 @@ void PhysicsWorld::AddToWorld(Actor& actor) {
       break;
   }
   actor.inWorld = true;
-  _jointsDirty = _jointsDirty || actor.kind == ActorKind::Body;
 }
 
 void PhysicsWorld::RemoveFromWorld(Actor& actor) {
+  if (actor.dormant) Restore(actor);
   if (!actor.inWorld) return;
   DropJointsOf(actor);
   if (btRigidBody* rigid = actor.rigid()) {
@@ -484,21 +504,24 @@ void PhysicsWorld::RemoveFromWorld(Actor& actor) {
 
 void PhysicsWorld::DropJoint(ConfigurableJoint& joint) {
   if (!joint._constraint) return;
-  _dynamics->removeConstraint(joint._constraint.get());
+  for (btRigidBody* rigid :
+       {&joint._constraint->getRigidBodyA(), &joint._constraint->getRigidBodyB()}) {
+    if (auto* actor = static_cast<Actor*>(rigid->getUserPointer())) {
+      EraseValue(actor->joints, &joint);
+    }
+  }
+  if (joint._constraintInWorld) _dynamics->removeConstraint(joint._constraint.get());
+  joint._constraintInWorld = false;
   joint._constraint.reset();
 }
 
 void PhysicsWorld::DropJointsOf(const Actor& actor) {
   if (actor.kind != ActorKind::Body) return;
-  for (ConfigurableJoint* joint : _joints) {
-    if (!joint->_constraint) continue;
-    const btRigidBody* rigid = btRigidBody::upcast(actor.object.get());
-    if (&joint->_constraint->getRigidBodyA() == rigid ||
-        &joint->_constraint->getRigidBodyB() == rigid) {
-      DropJoint(*joint);
-      joint->_dirty = true;
-      _jointsDirty = true;
-    }
+  const std::vector<ConfigurableJoint*> joints = actor.joints;
+  for (ConfigurableJoint* joint : joints) {
+    DropJoint(*joint);
+    joint->_dirty = true;
+    _jointsDirty = true;
   }
 }
 
@@ -506,13 +529,20 @@ void PhysicsWorld::RebuildJoint(ConfigurableJoint& joint) {
   DropJoint(joint);
   joint._dirty = false;
   RigidBody* own = joint.GetComponent<RigidBody>();
+  RigidBody* other = joint.connectedBody();
+  // A joint changed on a dormant body is built with the body back in the simulation.
+  for (RigidBody* side : {own, other}) {
+    if (side && side->_world == this && side->_actor && side->_actor->dormant) {
+      Restore(*side->_actor);
+      side->_actor->rigid()->activate(true);
+    }
+  }
   if (!own || own->_world != this || !own->_actor || !own->_actor->inWorld) {
     if (!own)
       Log::Error("ConfigurableJoint needs a RigidBody on its object: " +
                  joint.sceneObject()->name());
     return;
   }
-  RigidBody* other = joint.connectedBody();
   if (other && (other->_world != this || !other->_actor || !other->_actor->inWorld)) {
     // Connected to a body that is not simulated (yet): wait for it.
     joint._dirty = true;
@@ -576,6 +606,9 @@ void PhysicsWorld::RebuildJoint(ConfigurableJoint& joint) {
   setSpring(5, joint._angularZMotion, joint._angularYZLimitSpring);
 
   _dynamics->addConstraint(constraint.get(), !joint._enableCollision);
+  joint._constraintInWorld = true;
+  own->_actor->joints.push_back(&joint);
+  if (other) other->_actor->joints.push_back(&joint);
   // Pairs of the two bodies are rebuilt so that a collision switch takes effect at once.
   auto* pairs = _broadphase->getOverlappingPairCache();
   if (bodyA.getBroadphaseHandle())
@@ -595,78 +628,143 @@ void PhysicsWorld::Step() {
   Flush();
   if (_dampingStep != 0.0f && _dampingStep != Time::fixedDeltaTime()) {
     for (const auto& actor : _actors) {
-      if (actor->kind == ActorKind::Body && actor->inWorld) ApplyBodySettings(*actor);
+      if (actor->kind != ActorKind::Body || (!actor->inWorld && !actor->dormant)) continue;
+      ApplyBodySettings(*actor);
+      // Settings do not wake a dormant body.
+      if (actor->dormant) actor->rigid()->forceActivationState(ISLAND_SLEEPING);
     }
   }
   SyncFromTransforms();
   Flush();
   ApplyMoves();
+  RestoreNearMovers();
+  const auto& bodies = _dynamics->getNonStaticRigidBodies();
+  for (int i = 0; i < bodies.size(); ++i) {
+    auto* actor = static_cast<Actor*>(bodies[i]->getUserPointer());
+    if (!actor || actor->kind != ActorKind::Body) continue;
+    actor->stepVelocity = bodies[i]->getLinearVelocity();
+    actor->stepAngularVelocity = bodies[i]->getAngularVelocity();
+  }
   const float dt = Time::fixedDeltaTime();
   _dynamics->stepSimulation(dt, 0, dt);
   WriteBack();
+  // Pairs first: a body leaving the simulation takes its contact manifolds with it.
   CollectPairs();
+  RetireSleepers();
 }
 
-void PhysicsWorld::RecordVersions(Actor& actor) {
-  // Reading a pose cleans it, so the next change is sure to advance the version.
-  actor.transform->localToWorldMatrix();
-  actor.poseVersion = actor.transform->poseVersion();
+void PhysicsWorld::TakeMoves(Actor& actor) {
+  TakeMove(*actor.transform, actor);
   for (Collider* collider : actor.colliders) {
-    collider->transform()->localToWorldMatrix();
-    collider->_poseVersion = collider->transform()->poseVersion();
+    if (collider->transform() != actor.transform) TakeMove(*collider->transform(), actor);
   }
+}
+
+void PhysicsWorld::TakeMove(Transform& transform, const Actor& owner) {
+  transform.TakeMove();
+  if (_triggerActors == 0) return;
+  // A trigger on the same transform is an actor of its own: taking the move for the
+  // owner would leave it behind, so it follows now.
+  for (const auto& component : transform.sceneObject()->components()) {
+    auto* collider = dynamic_cast<Collider*>(component.get());
+    if (collider && collider->_world == this && collider->_actor && collider->_actor != &owner &&
+        collider->_actor->kind == ActorKind::Trigger && collider->_actor->transform == &transform) {
+      PlaceActor(*collider->_actor);
+    }
+  }
+}
+
+void PhysicsWorld::Watch(Transform& transform) {
+  if (transform.watcher() != this) transform.watcher(this);
+}
+
+void PhysicsWorld::RefreshWatch(Transform& transform) {
+  if (transform.watcher() != this) return;
+  SceneObject* object = transform.sceneObject();
+  auto* body = object->GetComponent<RigidBody>();
+  if (body && body->_world == this) return;
+  for (const auto& component : object->components()) {
+    auto* collider = dynamic_cast<Collider*>(component.get());
+    if (collider && collider->_world == this) return;
+  }
+  transform.watcher(nullptr);
+}
+
+void PhysicsWorld::OnTransformMoved(Transform& moved) {
+  _movedTransforms.push_back(moved.id());
 }
 
 void PhysicsWorld::SyncFromTransforms() {
-  for (std::size_t i = 0; i < _actors.size(); ++i) {
-    Actor& actor = *_actors[i];
-    if (!actor.inWorld) continue;
-    if (actor.transform->poseVersion() != actor.poseVersion) {
-      const btTransform pose = PoseOf(*actor.transform);
-      actor.object->setWorldTransform(pose);
-      if (btRigidBody* rigid = actor.rigid()) {
-        rigid->setInterpolationWorldTransform(pose);
-        if (actor.kind == ActorKind::Body) rigid->activate(true);
-      }
-      _dynamics->updateSingleAabb(actor.object.get());
-      actor.poseVersion = actor.transform->poseVersion();
-    }
-    SyncChildren(actor);
-    if (const btRigidBody* rigid = actor.rigid(); rigid && actor.kind == ActorKind::Body) {
-      actor.stepVelocity = rigid->getLinearVelocity();
-      actor.stepAngularVelocity = rigid->getAngularVelocity();
-    }
+  _movedScratch.clear();
+  _movedScratch.swap(_movedTransforms);
+  for (ObjectId id : _movedScratch) {
+    // A transform taken since (by a write-back or a rebuild) is no longer queued.
+    auto* moved = static_cast<Transform*>(Object::Resolve(id));
+    if (!moved || moved->watcher() != this || !moved->moveQueued()) continue;
+    moved->TakeMove();
+    SyncMoved(*moved);
   }
 }
 
-void PhysicsWorld::SyncChildren(Actor& actor) {
-  bool moved = false;
-  for (Collider* collider : actor.colliders) {
-    Transform& own = *collider->transform();
-    if (own.poseVersion() == collider->_poseVersion) continue;
-    if (own.parent() != collider->_resolvedParent) {
-      ColliderChanged(*collider);
-    } else if (!VecEquals(own.lossyScale(), collider->_builtScale) && !actor.shapeDirty) {
+void PhysicsWorld::SyncMoved(Transform& moved) {
+  SceneObject* object = moved.sceneObject();
+  if (auto* body = object->GetComponent<RigidBody>();
+      body && body->_world == this && body->_actor && body->_actor->transform == &moved) {
+    PlaceActor(*body->_actor);
+  }
+  for (const auto& component : object->components()) {
+    auto* collider = dynamic_cast<Collider*>(component.get());
+    if (!collider || collider->_world != this || !collider->_actor) continue;
+    Actor& actor = *collider->_actor;
+    if (actor.kind != ActorKind::Body && actor.transform == &moved) PlaceActor(actor);
+    SyncCollider(*collider);
+  }
+}
+
+void PhysicsWorld::PlaceActor(Actor& actor) {
+  if (actor.dormant) Restore(actor);
+  if (!actor.inWorld) return;
+  // Dormant bodies under the old bounds and the new come back: the simulation decides
+  // whether they wake (a moved body touching them does; a static one does not).
+  if (const btBroadphaseProxy* proxy = actor.object->getBroadphaseHandle()) {
+    RestoreOverlapping(proxy->m_aabbMin, proxy->m_aabbMax);
+  }
+  const btTransform pose = PoseOf(*actor.transform);
+  actor.object->setWorldTransform(pose);
+  if (btRigidBody* rigid = actor.rigid()) {
+    rigid->setInterpolationWorldTransform(pose);
+    if (actor.kind == ActorKind::Body) rigid->activate(true);
+  }
+  _dynamics->updateSingleAabb(actor.object.get());
+  if (const btBroadphaseProxy* proxy = actor.object->getBroadphaseHandle()) {
+    RestoreOverlapping(proxy->m_aabbMin, proxy->m_aabbMax);
+  }
+}
+
+void PhysicsWorld::SyncCollider(Collider& collider) {
+  Actor& actor = *collider._actor;
+  Transform& own = *collider.transform();
+  if (own.parent() != collider._resolvedParent) {
+    ColliderChanged(collider);
+  } else if (!VecEquals(own.lossyScale(), collider._builtScale)) {
+    if (!actor.shapeDirty) {
       actor.shapeDirty = true;
       _dirtyActors.push_back(&actor);
-    } else if (&own != actor.transform) {
-      actor.compound->updateChildTransform(collider->_childIndex, ChildTransform(actor, *collider),
-                                           false);
-      moved = true;
     }
-    own.localToWorldMatrix();
-    collider->_poseVersion = own.poseVersion();
-  }
-  if (moved) {
+  } else if (&own != actor.transform && actor.compound && collider._childIndex >= 0) {
+    if (actor.dormant) Restore(actor);
+    actor.compound->updateChildTransform(collider._childIndex, ChildTransform(actor, collider),
+                                         false);
     actor.compound->recalculateLocalAabb();
     if (actor.kind == ActorKind::Body) actor.object->activate(true);
-    _dynamics->updateSingleAabb(actor.object.get());
+    if (actor.inWorld) _dynamics->updateSingleAabb(actor.object.get());
   }
 }
 
 void PhysicsWorld::ApplyMoves() {
   for (Actor* actor : _movers) {
     actor->moving = false;
+    if (actor->dormant) Restore(*actor);
     btRigidBody* rigid = actor->rigid();
     if (!rigid || !actor->inWorld) continue;
     btTransform target = rigid->getWorldTransform();
@@ -683,15 +781,17 @@ void PhysicsWorld::ApplyMoves() {
 }
 
 void PhysicsWorld::WriteBack() {
-  for (const auto& owned : _actors) {
-    Actor& actor = *owned;
-    if (actor.kind != ActorKind::Body || !actor.inWorld) continue;
-    const btRigidBody& rigid = *actor.rigid();
-    const bool write = rigid.isKinematicObject() ? actor.moving : rigid.isActive();
+  const auto& bodies = _dynamics->getNonStaticRigidBodies();
+  for (int i = 0; i < bodies.size(); ++i) {
+    auto* actor = static_cast<Actor*>(bodies[i]->getUserPointer());
+    if (!actor || actor->kind != ActorKind::Body) continue;
+    const btRigidBody& rigid = *bodies[i];
+    const bool write = rigid.isKinematicObject() ? actor->moving : rigid.isActive();
     if (!write) continue;
     const btTransform& pose = rigid.getWorldTransform();
-    actor.transform->SetPositionAndRotation(ToVec3(pose.getOrigin()), ToQuat(pose.getRotation()));
-    RecordVersions(actor);
+    actor->transform->SetPositionAndRotation(ToVec3(pose.getOrigin()), ToQuat(pose.getRotation()));
+    // The simulation's own pose is no move by code.
+    TakeMoves(*actor);
   }
   for (Actor* actor : _movers) actor->moving = false;
   _movers.clear();
@@ -699,8 +799,14 @@ void PhysicsWorld::WriteBack() {
 
 void PhysicsWorld::Teleport(RigidBody& body, const Vec3& position, const Quat& rotation) {
   Flush();
-  body.transform()->SetPositionAndRotation(position, rotation);
   Actor* actor = body._actor;
+  if (actor && actor->dormant) Restore(*actor);
+  if (actor && actor->inWorld) {
+    if (const btBroadphaseProxy* proxy = actor->object->getBroadphaseHandle()) {
+      RestoreOverlapping(proxy->m_aabbMin, proxy->m_aabbMax);
+    }
+  }
+  body.transform()->SetPositionAndRotation(position, rotation);
   if (!actor || !actor->inWorld) return;
   const btTransform pose = PoseOf(*body.transform());
   btRigidBody& rigid = *actor->rigid();
@@ -708,7 +814,10 @@ void PhysicsWorld::Teleport(RigidBody& body, const Vec3& position, const Quat& r
   rigid.setInterpolationWorldTransform(pose);
   rigid.activate(true);
   _dynamics->updateSingleAabb(&rigid);
-  RecordVersions(*actor);
+  RestoreOverlapping(rigid.getBroadphaseHandle()->m_aabbMin,
+                     rigid.getBroadphaseHandle()->m_aabbMax);
+  // Only the body's own pose is applied; its child colliders follow in the next step.
+  TakeMove(*actor->transform, *actor);
 }
 
 void PhysicsWorld::QueueMove(Actor& actor) {
@@ -717,7 +826,15 @@ void PhysicsWorld::QueueMove(Actor& actor) {
 
 btRigidBody* PhysicsWorld::Simulated(const RigidBody& body) {
   Flush();
-  return body._actor && body._actor->inWorld ? body._actor->rigid() : nullptr;
+  Actor* actor = body._actor;
+  return actor && (actor->inWorld || actor->dormant) ? actor->rigid() : nullptr;
+}
+
+btRigidBody* PhysicsWorld::Awake(const RigidBody& body) {
+  Flush();
+  Actor* actor = body._actor;
+  if (actor && actor->dormant) Restore(*actor);
+  return actor && actor->inWorld ? actor->rigid() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -731,15 +848,19 @@ void PhysicsWorld::QueryColliders(const Bounds& box, const std::function<void(Co
     bool process(const btBroadphaseProxy* proxy) override {
       const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
       const auto* actor = static_cast<const Actor*>(object->getUserPointer());
-      if (!actor || actor->kind == ActorKind::Trigger || !actor->compound) return true;
-      const btTransform& pose = object->getWorldTransform();
-      for (std::size_t i = 0; i < actor->colliders.size(); ++i) {
-        btVector3 low, high;
-        actor->compound->getChildShape(static_cast<int>(i))
-            ->getAabb(pose * actor->compound->getChildTransform(static_cast<int>(i)), low, high);
-        if (TestAabbAgainstAabb2(low, high, min, max)) (*visit)(*actor->colliders[i]);
-      }
+      if (actor) process(object, *actor);
       return true;
+    }
+    void process(const btCollisionObject* object, const Actor& actor) const {
+      if (!object) object = actor.object.get();
+      if (actor.kind == ActorKind::Trigger || !actor.compound) return;
+      const btTransform& pose = object->getWorldTransform();
+      for (std::size_t i = 0; i < actor.colliders.size(); ++i) {
+        btVector3 low, high;
+        actor.compound->getChildShape(static_cast<int>(i))
+            ->getAabb(pose * actor.compound->getChildTransform(static_cast<int>(i)), low, high);
+        if (TestAabbAgainstAabb2(low, high, min, max)) (*visit)(*actor.colliders[i]);
+      }
     }
   };
   Callback callback;
@@ -747,6 +868,11 @@ void PhysicsWorld::QueryColliders(const Bounds& box, const std::function<void(Co
   callback.max = ToBullet(box.max());
   callback.visit = &visit;
   _broadphase->aabbTest(callback.min, callback.max, callback);
+  if (_dormantCount == 0) return;
+  // Dormant bodies answer as they sleep; a visit may wake one, so visit a copy.
+  CollectDormant(callback.min, callback.max);
+  const std::vector<Actor*> dormant = _dormantHits;
+  for (Actor* actor : dormant) callback.process(nullptr, *actor);
 }
 
 }  // namespace platform

@@ -78,7 +78,7 @@ Vec3 RigidBody::velocity() const {
 }
 
 void RigidBody::velocity(const Vec3& value) {
-  btRigidBody* rigid = _world ? _world->Simulated(*this) : nullptr;
+  btRigidBody* rigid = _world ? _world->Awake(*this) : nullptr;
   if (!rigid) {
     _velocity = value;
     return;
@@ -94,7 +94,7 @@ Vec3 RigidBody::angularVelocity() const {
 }
 
 void RigidBody::angularVelocity(const Vec3& value) {
-  btRigidBody* rigid = _world ? _world->Simulated(*this) : nullptr;
+  btRigidBody* rigid = _world ? _world->Awake(*this) : nullptr;
   if (!rigid) {
     _angularVelocity = value;
     return;
@@ -131,21 +131,21 @@ void RigidBody::rotation(const Quat& value) {
 }
 
 void RigidBody::MovePosition(const Vec3& target) {
-  if (!_world || !_world->Simulated(*this)) return;
+  if (!_world || !_world->Awake(*this)) return;
   _actor->movePosition = target;
   _actor->hasMovePosition = true;
   _world->QueueMove(*_actor);
 }
 
 void RigidBody::MoveRotation(const Quat& target) {
-  if (!_world || !_world->Simulated(*this)) return;
+  if (!_world || !_world->Awake(*this)) return;
   _actor->moveRotation = Normalize(target);
   _actor->hasMoveRotation = true;
   _world->QueueMove(*_actor);
 }
 
 void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
-  btRigidBody* rigid = _world ? _world->Simulated(*this) : nullptr;
+  btRigidBody* rigid = _world ? _world->Awake(*this) : nullptr;
   if (!rigid || rigid->isKinematicObject()) return;
   const btVector3 value = ToBullet(force);
   switch (mode) {
@@ -166,7 +166,7 @@ void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
 }
 
 void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
-  btRigidBody* rigid = _world ? _world->Simulated(*this) : nullptr;
+  btRigidBody* rigid = _world ? _world->Awake(*this) : nullptr;
   if (!rigid || rigid->isKinematicObject()) return;
   const btVector3 value = ToBullet(torque);
   // The mass-independent modes scale by the inertia, so every shape turns alike.
@@ -189,7 +189,7 @@ void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
 }
 
 void RigidBody::AddForceAtPosition(const Vec3& force, const Vec3& position, ForceMode mode) {
-  btRigidBody* rigid = _world ? _world->Simulated(*this) : nullptr;
+  btRigidBody* rigid = _world ? _world->Awake(*this) : nullptr;
   if (!rigid || rigid->isKinematicObject()) return;
   const btVector3 arm = ToBullet(position) - rigid->getCenterOfMassPosition();
   const btVector3 value = ToBullet(force);
@@ -231,7 +231,7 @@ void RigidBody::Sleep() {
 }
 
 void RigidBody::WakeUp() {
-  if (btRigidBody* rigid = _world ? _world->Simulated(*this) : nullptr) rigid->activate(true);
+  if (btRigidBody* rigid = _world ? _world->Awake(*this) : nullptr) rigid->activate(true);
 }
 
 float RigidBody::inverseMass() const {

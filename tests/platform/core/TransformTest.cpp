@@ -77,6 +77,51 @@ TEST_F(Transforms, PoseVersionMovesWithOwnAndAncestorChanges) {
   EXPECT_NE(child->poseVersion(), read);
 }
 
+struct MoveRecorder final : TransformWatcher {
+  std::vector<Transform*> moved;
+  void OnTransformMoved(Transform& transform) override { moved.push_back(&transform); }
+};
+
+TEST_F(Transforms, WatcherHearsEachMoveOnceUntilTaken) {
+  MoveRecorder recorder;
+  child->watcher(&recorder);
+  child->position(Vec3(1, 0, 0));
+  child->Rotate(Vec3(0, 30, 0));
+  EXPECT_EQ(recorder.moved, std::vector<Transform*>{child}) << "queued: told once";
+  EXPECT_TRUE(child->moveQueued());
+  child->TakeMove();
+  child->localScale(Vec3(2));
+  EXPECT_EQ(recorder.moved.size(), 2u) << "taken: the next change is told again";
+  child->TakeMove();
+  child->watcher(nullptr);
+  child->position(Vec3(5, 0, 0));
+  EXPECT_EQ(recorder.moved.size(), 2u) << "detached";
+}
+
+// A dirty transform does not revisit its subtree, so these are the moves that could be
+// lost: an ancestor moved again while still dirty, and one dirty before the watch began.
+TEST_F(Transforms, WatcherHearsEveryAncestorMoveAndReparenting) {
+  Transform* grandchild = SceneObject::Create("G")->transform();
+  child->SetParent(parent);
+  grandchild->SetParent(child);
+  parent->position(Vec3(1, 0, 0));
+  MoveRecorder recorder;
+  grandchild->watcher(&recorder);
+  parent->position(Vec3(2, 0, 0));
+  ASSERT_EQ(recorder.moved.size(), 1u);
+  grandchild->TakeMove();
+  parent->position(Vec3(3, 0, 0));
+  child->position(Vec3(4, 0, 0));
+  ASSERT_EQ(recorder.moved.size(), 2u);
+  ExpectNear(grandchild->position(), Vec3(4, 0, 0));
+  grandchild->TakeMove();
+  child->Translate(Vec3(0, 1, 0));
+  grandchild->TakeMove();
+  grandchild->SetParent(nullptr, false);
+  EXPECT_EQ(recorder.moved.size(), 4u) << "a move and a re-parent, each heard";
+  EXPECT_EQ(recorder.moved.back(), grandchild);
+}
+
 TEST_F(Transforms, LookAtAndRotateAround) {
   child->position(Vec3(0, 0, 0));
   child->LookAt(Vec3(0, 0, -5));

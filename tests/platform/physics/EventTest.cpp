@@ -84,6 +84,8 @@ TEST_F(EventTest, OverlapEndedByDisablingOrDestroyingDeliversNoExit) {
   EXPECT_EQ(CountOf("Box.TriggerExit:Sensor"), 0);
 }
 
+// The side registered first hears first: the box its own enter, then the sensor's
+// hook destroys it, and it hears nothing more.
 TEST_F(EventTest, ListenerDestroyingTheOtherSideInsideAHookIsSafe) {
   SceneObject* box = StaticBox("Box", Vec3(0), Vec3(1));
   SceneObject* sensor = SweepingTrigger();
@@ -94,7 +96,32 @@ TEST_F(EventTest, ListenerDestroyingTheOtherSideInsideAHookIsSafe) {
   Record(box);
   SweepTo(sensor, 3.0f);
   EXPECT_FALSE(SceneObject::Find("Box"));
-  EXPECT_TRUE(journal.empty()) << "the destroyed side hears nothing after its destruction";
+  EXPECT_EQ(journal, std::vector<std::string>{"Box.TriggerEnter:Sensor"});
+}
+
+// Object slots are reused last-freed-first, so ids depend on what lived before; the
+// order of notifications must not.
+TEST_F(EventTest, NotificationOrderDoesNotDependOnRecycledIds) {
+  auto scenario = [this](bool scrambleSlots) {
+    journal.clear();
+    if (scrambleSlots) {
+      std::vector<SceneObject*> spare;
+      for (int i = 0; i < 6; ++i) spare.push_back(SceneObject::Create("Spare"));
+      for (SceneObject* object : spare) Object::DestroyImmediate(object);
+    }
+    SceneObject* ground = StaticBox("Ground", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+    SceneObject* left = Ball("Left", Vec3(-1, 0.6f, 0));
+    SceneObject* right = Ball("Right", Vec3(1, 0.6f, 0));
+    for (SceneObject* object : {ground, left, right}) Record(object);
+    Run(0.5f);
+    const std::vector<std::string> heard = journal;
+    for (SceneObject* object : {ground, left, right}) Object::DestroyImmediate(object);
+    return heard;
+  };
+  const std::vector<std::string> first = scenario(false);
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_EQ(first.front(), "Ground.ContactBegin:Left");
+  EXPECT_EQ(scenario(true), first);
 }
 
 }  // namespace

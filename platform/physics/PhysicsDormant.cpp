@@ -1,0 +1,210 @@
+// The dormant set of the physics world: bodies that fell asleep leave the simulation
+// (with the constraints of their joints and the contacts they rested on), so that a
+// field of idle bodies costs nothing per step; their bounds wait in a tree of our own.
+// They come back exactly as they slept, still asleep, whenever the simulation could
+// have touched them (an awake or moving body, a trigger or a code move overlaps their
+// bounds) or code changes their motion; the simulation then decides whether they wake,
+// as it would have had they stayed.
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <LinearMath/btTransformUtil.h>
+
+#include <algorithm>
+
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
+namespace platform {
+
+using physics::Actor;
+using physics::ActorKind;
+
+namespace {
+
+// Beyond the contact threshold the step pads the bounds it tests with, what an awake
+// body's estimate of its coming motion may miss (damping and torques are left out).
+constexpr float kMotionSlack = 0.01f;
+
+Collider* LiveCollider(ObjectId id) {
+  return dynamic_cast<Collider*>(Object::Resolve(id));
+}
+
+}  // namespace
+
+Actor* PhysicsWorld::OtherSide(const ConfigurableJoint& joint, const Actor& actor) {
+  if (!joint._constraint) return nullptr;
+  btRigidBody* a = &joint._constraint->getRigidBodyA();
+  btRigidBody* other = a == actor.object.get() ? &joint._constraint->getRigidBodyB() : a;
+  // The world's fixed body carries no actor.
+  return static_cast<Actor*>(other->getUserPointer());
+}
+
+bool PhysicsWorld::OverlapsForeignTrigger(const Actor& actor) const {
+  struct Callback final : btBroadphaseAabbCallback {
+    const Actor* self = nullptr;
+    bool found = false;
+    bool process(const btBroadphaseProxy* proxy) override {
+      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      const auto* other = static_cast<const Actor*>(object->getUserPointer());
+      if (other && other->kind == ActorKind::Trigger && other->body != self->body) found = true;
+      return !found;
+    }
+  };
+  const btBroadphaseProxy* proxy = actor.object->getBroadphaseHandle();
+  if (_triggerActors == 0 || !proxy) return false;
+  Callback callback;
+  callback.self = &actor;
+  _broadphase->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, callback);
+  return callback.found;
+}
+
+void PhysicsWorld::RetireSleepers() {
+  _sleepers.clear();
+  const auto& bodies = _dynamics->getNonStaticRigidBodies();
+  for (int i = 0; i < bodies.size(); ++i) {
+    const btRigidBody* rigid = bodies[i];
+    if (rigid->isKinematicObject() || rigid->getActivationState() != ISLAND_SLEEPING) continue;
+    auto* actor = static_cast<Actor*>(rigid->getUserPointer());
+    if (actor && actor->kind == ActorKind::Body) _sleepers.push_back(actor);
+  }
+  if (_sleepers.empty()) return;
+
+  // Triggers see sleeping bodies, so one under a trigger stays; so does one jointed to a
+  // body that stays (a joint is simulated with both its bodies or not at all).
+  for (Actor* sleeper : _sleepers) sleeper->retiring = !OverlapsForeignTrigger(*sleeper);
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (Actor* sleeper : _sleepers) {
+      if (!sleeper->retiring) continue;
+      for (const ConfigurableJoint* joint : sleeper->joints) {
+        const Actor* other = OtherSide(*joint, *sleeper);
+        if (other && !other->retiring) {
+          sleeper->retiring = false;
+          changed = true;
+          break;
+        }
+      }
+    }
+  }
+
+  bool any = false;
+  for (Actor* sleeper : _sleepers) {
+    if (!sleeper->retiring) continue;
+    sleeper->retiring = false;
+    btRigidBody& rigid = *sleeper->rigid();
+    const btBroadphaseProxy* proxy = rigid.getBroadphaseHandle();
+    sleeper->dormantLeaf =
+        _dormantTree.insert(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), sleeper);
+    for (ConfigurableJoint* joint : sleeper->joints) {
+      if (!joint->_constraintInWorld) continue;
+      _dynamics->removeConstraint(joint->_constraint.get());
+      joint->_constraintInWorld = false;
+    }
+    _dynamics->removeRigidBody(&rigid);
+    sleeper->inWorld = false;
+    sleeper->dormant = true;
+    ++_dormantCount;
+    any = true;
+  }
+  if (any) HoldPairsOfDormant();
+}
+
+void PhysicsWorld::Restore(Actor& actor) {
+  // The body comes back with everything it was tied to while asleep: jointed bodies and
+  // dormant bodies it touched (a contact needs both sides in the simulation).
+  std::vector<Actor*> work{&actor};
+  std::vector<Actor*> restored;
+  std::vector<Pair> pairs;
+  while (!work.empty()) {
+    Actor* next = work.back();
+    work.pop_back();
+    if (!next->dormant) continue;
+    _dormantTree.remove(next->dormantLeaf);
+    next->dormantLeaf = nullptr;
+    next->dormant = false;
+    --_dormantCount;
+    InsertIntoWorld(*next);
+    restored.push_back(next);
+    for (const ConfigurableJoint* joint : next->joints) {
+      if (Actor* other = OtherSide(*joint, *next); other && other->dormant) work.push_back(other);
+    }
+    for (const Pair& pair : next->heldPairs) {
+      for (ObjectId id : {pair.a, pair.b}) {
+        Collider* collider = LiveCollider(id);
+        if (collider && collider->_actor && collider->_actor->dormant) {
+          work.push_back(collider->_actor);
+        }
+      }
+    }
+    pairs.insert(pairs.end(), next->heldPairs.begin(), next->heldPairs.end());
+    next->heldPairs.clear();
+  }
+  for (Actor* back : restored) {
+    for (ConfigurableJoint* joint : back->joints) {
+      if (joint->_constraintInWorld) continue;
+      _dynamics->addConstraint(joint->_constraint.get(), !joint->_enableCollision);
+      joint->_constraintInWorld = true;
+    }
+  }
+  if (!pairs.empty()) ResumePairs(pairs);
+}
+
+void PhysicsWorld::CollectDormant(const btVector3& min, const btVector3& max) {
+  struct Collect final : btDbvt::ICollide {
+    std::vector<Actor*>* out = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+      out->push_back(static_cast<Actor*>(leaf->data));
+    }
+  };
+  _dormantHits.clear();
+  if (!_dormantTree.m_root) return;
+  Collect collect;
+  collect.out = &_dormantHits;
+  _dormantTree.collideTV(_dormantTree.m_root, btDbvtVolume::FromMM(min, max), collect);
+}
+
+void PhysicsWorld::RestoreOverlapping(const btVector3& min, const btVector3& max) {
+  if (_dormantCount == 0) return;
+  CollectDormant(min, max);
+  for (Actor* actor : _dormantHits) {
+    if (actor->dormant) Restore(*actor);
+  }
+}
+
+void PhysicsWorld::RestoreNearMovers() {
+  if (_dormantCount == 0) return;
+  const float dt = Time::fixedDeltaTime();
+  const btVector3 reach(gContactBreakingThreshold + kMotionSlack,
+                        gContactBreakingThreshold + kMotionSlack,
+                        gContactBreakingThreshold + kMotionSlack);
+  // Restored bodies join this list asleep, so they are skipped as they arrive.
+  const auto& bodies = _dynamics->getNonStaticRigidBodies();
+  for (int i = 0; i < bodies.size(); ++i) {
+    const btRigidBody& rigid = *bodies[i];
+    const auto* actor = static_cast<const Actor*>(rigid.getUserPointer());
+    if (!actor || actor->kind != ActorKind::Body || actor->colliders.empty() || !rigid.isActive()) {
+      continue;
+    }
+    btTransform ahead;
+    if (rigid.isKinematicObject()) {
+      if (!actor->moving) continue;
+      ahead = rigid.getInterpolationWorldTransform();
+    } else {
+      const btVector3 velocity =
+          rigid.getLinearVelocity() +
+          (rigid.getGravity() + rigid.getTotalForce() * rigid.getInvMass()) * dt;
+      btTransformUtil::integrateTransform(rigid.getWorldTransform(), velocity,
+                                          rigid.getAngularVelocity(), dt, ahead);
+    }
+    btVector3 min, max, aheadMin, aheadMax;
+    rigid.getCollisionShape()->getAabb(rigid.getWorldTransform(), min, max);
+    rigid.getCollisionShape()->getAabb(ahead, aheadMin, aheadMax);
+    min.setMin(aheadMin);
+    max.setMax(aheadMax);
+    RestoreOverlapping(min - reach, max + reach);
+  }
+}
+
+}  // namespace platform
