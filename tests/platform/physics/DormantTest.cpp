@@ -1,5 +1,6 @@
 #include "platform/math/Math.h"
 #include "tests/platform/physics/PhysicsFixture.h"
+#include "tests/support/JointedPeg.h"
 
 namespace physicstest {
 namespace {
@@ -11,26 +12,7 @@ class DormantTest : public PhysicsTest {
   void SetUp() override { StaticBox("Ground", Vec3(0, -0.5f, 0), Vec3(40, 1, 40)); }
 
   // A sprung stem on a joint at its foot, standing at `foot`.
-  SceneObject* Peg(const Vec3& foot) {
-    SceneObject* stem = SceneObject::Create("Stem");
-    stem->transform()->position(foot + Vec3(0, 0.5f, 0));
-    stem->AddComponent<BoxCollider>()->size(Vec3(0.2f, 1, 0.2f));
-    stem->AddComponent<RigidBody>();
-    auto* joint = stem->AddComponent<ConfigurableJoint>();
-    joint->anchor(Vec3(0, -0.5f, 0));
-    joint->xMotion(JointMotion::Locked);
-    joint->yMotion(JointMotion::Locked);
-    joint->zMotion(JointMotion::Locked);
-    joint->angularXMotion(JointMotion::Limited);
-    joint->angularYMotion(JointMotion::Locked);
-    joint->angularZMotion(JointMotion::Limited);
-    joint->lowAngularXLimit({-40.0f});
-    joint->highAngularXLimit({40.0f});
-    joint->angularZLimit({40.0f});
-    joint->angularXLimitSpring({60.0f, 2.0f});
-    joint->angularYZLimitSpring({60.0f, 2.0f});
-    return stem;
-  }
+  SceneObject* Peg(const Vec3& foot) { return testsupport::MakeJointedPeg(foot); }
   std::vector<SceneObject*> Row(int count) {
     std::vector<SceneObject*> pegs;
     for (int i = 0; i < count; ++i) pegs.push_back(Peg(Vec3(2.0f * static_cast<float>(i), 0, 0)));

@@ -1,39 +1,19 @@
 #include "platform/math/Math.h"
 #include "tests/platform/physics/PhysicsFixture.h"
+#include "tests/support/JointedPeg.h"
 
 namespace physicstest {
 namespace {
 
 class JointTest : public PhysicsTest {
  protected:
-  // A 1 m stem standing on a joint at its foot (the origin), its head 1 m up.
-  SceneObject* Stem(bool withSpring) {
-    SceneObject* stem = SceneObject::Create("Stem");
-    stem->transform()->position(Vec3(0, 0.5f, 0));
-    stem->AddComponent<BoxCollider>()->size(Vec3(0.2f, 1, 0.2f));
-    stem->AddComponent<RigidBody>()->mass(1.0f);
-    auto* joint = stem->AddComponent<ConfigurableJoint>();
-    joint->anchor(Vec3(0, -0.5f, 0));
-    joint->xMotion(JointMotion::Locked);
-    joint->yMotion(JointMotion::Locked);
-    joint->zMotion(JointMotion::Locked);
-    joint->angularXMotion(JointMotion::Limited);
-    joint->angularYMotion(JointMotion::Locked);
-    joint->angularZMotion(JointMotion::Limited);
-    joint->lowAngularXLimit({-40.0f});
-    joint->highAngularXLimit({40.0f});
-    joint->angularZLimit({40.0f});
-    if (withSpring) {
-      joint->angularXLimitSpring({60.0f, 2.0f});
-      joint->angularYZLimitSpring({60.0f, 2.0f});
-    }
-    return stem;
-  }
+  // A 1 m stem standing on a sprung joint at its foot (the origin), its top 1 m up.
+  SceneObject* Stem() { return testsupport::MakeJointedPeg(Vec3(0)); }
   static float Tilt(SceneObject* stem) { return Angle(stem->transform()->up(), Vec3(0, 1, 0)); }
 };
 
 TEST_F(JointTest, SprungStemHitByABodyTiltsWithinItsLimitsAndReturnsUpright) {
-  SceneObject* stem = Stem(true);
+  SceneObject* stem = Stem();
   SceneObject* ball = Ball("Ball", Vec3(-2, 0.9f, 0), 0.15f);
   auto* body = ball->GetComponent<RigidBody>();
   body->useGravity(false);

@@ -1,4 +1,5 @@
 #include "tests/platform/rope/RopeFixture.h"
+#include "tests/support/JointedPeg.h"
 
 namespace ropetest {
 namespace {
@@ -8,28 +9,12 @@ class RopeCouplingTest : public RopeTest {
   // A peg: a 1 m stem on a sprung joint at its foot, a head sphere on top carrying a
   // rope collider.
   SceneObject* Peg(const Vec3& foot) {
-    SceneObject* stem = SceneObject::Create("Stem");
-    stem->transform()->position(foot + Vec3(0, 0.5f, 0));
-    stem->AddComponent<BoxCollider>()->size(Vec3(0.1f, 1, 0.1f));
-    stem->AddComponent<RigidBody>()->mass(0.5f);
-    auto* joint = stem->AddComponent<ConfigurableJoint>();
-    joint->anchor(Vec3(0, -0.5f, 0));
-    joint->xMotion(JointMotion::Locked);
-    joint->yMotion(JointMotion::Locked);
-    joint->zMotion(JointMotion::Locked);
-    joint->angularYMotion(JointMotion::Locked);
-    joint->angularXMotion(JointMotion::Limited);
-    joint->angularZMotion(JointMotion::Limited);
-    joint->lowAngularXLimit({-70.0f});
-    joint->highAngularXLimit({70.0f});
-    joint->angularZLimit({70.0f});
-    joint->angularXLimitSpring({20.0f, 0.5f});
-    joint->angularYZLimitSpring({20.0f, 0.5f});
-    SceneObject* head = SceneObject::Create("Head");
-    head->transform()->SetParent(stem->transform(), false);
-    head->transform()->localPosition(Vec3(0, 0.6f, 0));
-    head->AddComponent<SphereCollider>()->radius(0.15f);
-    head->AddComponent<RopeCollider>();
+    SceneObject* stem = testsupport::MakeJointedPeg(foot, {.stemWidth = 0.1f,
+                                                           .mass = 0.5f,
+                                                           .limitDegrees = 70.0f,
+                                                           .spring = {20.0f, 0.5f},
+                                                           .headRadius = 0.15f});
+    stem->transform()->GetChild(0)->sceneObject()->AddComponent<RopeCollider>();
     return stem;
   }
   static float Tilt(SceneObject* stem) { return Angle(stem->transform()->up(), Vec3(0, 1, 0)); }
