@@ -19,7 +19,7 @@ std::vector<Engine*>& LiveEngines() {
 Engine* g_current = nullptr;
 }  // namespace
 
-Engine::Engine(EngineSettings settings) : _settings(settings) {
+Engine::Engine(EngineSettings settings) {
   _time.fixedDeltaTime = settings.fixedDeltaTime;
   _time.maximumDeltaTime = settings.maximumDeltaTime;
   Random::InitState(settings.seed);

@@ -111,7 +111,6 @@ class Engine {
     double atTime;
   };
 
-  EngineSettings _settings;
   TimeState _time;
   RoutineScheduler _routines;
   HookList _startList{HookList::kStartSlot};

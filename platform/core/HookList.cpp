@@ -19,10 +19,6 @@ void HookList::Remove(Component& component) {
   Compact();
 }
 
-bool HookList::Contains(const Component& component) const {
-  return component._hookSlot[_slot] >= 0;
-}
-
 void HookList::Compact() {
   // Holes are closed only between passes, keeping a pass's indices valid, and only
   // once they are a sizeable share, so mass removal stays linear.

@@ -17,7 +17,6 @@ class HookList {
 
   void Add(Component& component);
   void Remove(Component& component);
-  bool Contains(const Component& component) const;
   std::size_t size() const { return _entries.size() - _holes; }
 
   /// Calls `visit` for every member present when the pass began and still present.

@@ -340,37 +340,22 @@ struct PayloadOf<L<A>> {
   using type = A;
 };
 
+/// The types authored events can carry (enumerations travel as int).
 template <class T>
-struct ArgumentKindOf;
-template <>
-struct ArgumentKindOf<bool> {
-  static constexpr FieldKind kind = FieldKind::Bool;
-};
-template <>
-struct ArgumentKindOf<int> {
-  static constexpr FieldKind kind = FieldKind::Int;
-};
-template <>
-struct ArgumentKindOf<float> {
-  static constexpr FieldKind kind = FieldKind::Float;
-};
-template <>
-struct ArgumentKindOf<std::string> {
-  static constexpr FieldKind kind = FieldKind::String;
-};
-template <>
-struct ArgumentKindOf<Vec2> {
-  static constexpr FieldKind kind = FieldKind::Vec2;
-};
-template <>
-struct ArgumentKindOf<Vec3> {
-  static constexpr FieldKind kind = FieldKind::Vec3;
-};
-template <class E>
-requires std::is_enum_v<E>
-struct ArgumentKindOf<E> {
-  static constexpr FieldKind kind = FieldKind::Enum;
-};
+concept EventArgument = std::is_enum_v<T> || std::is_same_v<T, bool> || std::is_same_v<T, int> ||
+    std::is_same_v<T, float> || std::is_same_v<T, std::string> || std::is_same_v<T, Vec2> ||
+    std::is_same_v<T, Vec3>;
+
+template <EventArgument T>
+constexpr FieldKind ArgumentKindOf() {
+  if constexpr (std::is_enum_v<T>) return FieldKind::Enum;
+  if constexpr (std::is_same_v<T, bool>) return FieldKind::Bool;
+  if constexpr (std::is_same_v<T, int>) return FieldKind::Int;
+  if constexpr (std::is_same_v<T, float>) return FieldKind::Float;
+  if constexpr (std::is_same_v<T, std::string>) return FieldKind::String;
+  if constexpr (std::is_same_v<T, Vec2>) return FieldKind::Vec2;
+  return FieldKind::Vec3;
+}
 
 /// Fills TypeStorage<T>() at registration.
 template <class T>
@@ -396,8 +381,8 @@ class TypeBuilder {
         field.hasPayload = true;
         // Payloads authored events cannot carry (records such as a joystick reading)
         // are listed as records.
-        if constexpr (requires { ArgumentKindOf<Payload>::kind; }) {
-          field.payloadKind = ArgumentKindOf<Payload>::kind;
+        if constexpr (EventArgument<Payload>) {
+          field.payloadKind = ArgumentKindOf<Payload>();
         } else {
           field.payloadKind = FieldKind::Record;
         }
@@ -422,7 +407,7 @@ class TypeBuilder {
   template <class C, class A>
   TypeBuilder& Operation(std::string name, void (C::*method)(A)) {
     using Plain = std::remove_cvref_t<A>;
-    _info.operations.push_back({std::move(name), true, ArgumentKindOf<Plain>::kind,
+    _info.operations.push_back({std::move(name), true, ArgumentKindOf<Plain>(),
                                 [method](Object& target, const Argument& argument) {
                                   using Carried =
                                       std::conditional_t<std::is_enum_v<Plain>, int, Plain>;
