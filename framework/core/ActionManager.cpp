@@ -115,8 +115,7 @@ platform::Connection ActionManager::ConnectEventToAction(platform::AuthoredEvent
     ReportMismatch(actionName, "no");
     return {};
   }
-  platform::AuthoredEvent<>* target = &event;
-  return list->Add([target] { target->Invoke(); });
+  return event.Follow(list->subscriber());
 }
 
 ActionManager::FoundField ActionManager::Find(std::string_view actionName, bool callbackListsOnly) {

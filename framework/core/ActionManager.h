@@ -59,8 +59,9 @@ class ActionManager final : public Singleton<ActionManager> {
                                            std::function<void(T)> callback);
 
   /// Appends to the first public field named `actionName` an entry that invokes
-  /// `event`. Silent when no field has the name; a type mismatch is logged. The caller
-  /// owns `event` and must disconnect the returned connection before `event` dies.
+  /// `event`. Silent when no field has the name; a type mismatch is logged. The entry
+  /// is removed when `event` dies (with the component that owns it), so it never calls
+  /// a dead event; the connection removes it earlier.
   platform::Connection ConnectEventToAction(platform::AuthoredEvent<>& event,
                                             std::string_view actionName);
   /// The same for an authored event with one argument of type T (the payload is passed on).
@@ -122,8 +123,7 @@ platform::Connection ActionManager::ConnectEventToAction(platform::AuthoredEvent
     ReportMismatch(actionName, PayloadName<T>());
     return {};
   }
-  platform::AuthoredEvent<T>* target = &event;
-  return list->Add([target](T value) { target->Invoke(value); });
+  return event.Follow(list->subscriber());
 }
 
 }  // namespace Managers

@@ -52,7 +52,7 @@ bool AdaptivePerformance::SlowRunComplete(float fps) {
     _fpsDropTimer = 0;
     return false;
   }
-  _fpsDropTimer += platform::Time::unscaledDeltaTime();
+  _fpsDropTimer += platform::Time::realDeltaTime();
   return _fpsDropTimer > fpsDropDetectionDuration;
 }
 

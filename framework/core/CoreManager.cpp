@@ -99,7 +99,8 @@ platform::Routine CoreManager::StartAfterOneFrame() {
 }
 
 void CoreManager::Update() {
-  _fpsDeltaTime += (platform::Time::unscaledDeltaTime() - _fpsDeltaTime) * 0.1f;
+  // The real frame time: the clamped step would hide how slow a stalled frame was.
+  _fpsDeltaTime += (platform::Time::realDeltaTime() - _fpsDeltaTime) * 0.1f;
 }
 
 void CoreManager::OnDestroy() {

@@ -14,7 +14,7 @@ PLATFORM_REGISTER_TYPE(Managers::HapticManager, "Managers::HapticManager") {
 namespace Managers {
 
 void HapticManager::Haptic(platform::HapticPreset presetType) {
-  const float now = platform::Time::time();
+  const double now = platform::Time::preciseTime();
   if (now - _lastHapticTime < minBreak) return;
   platform::Haptics::Play(presetType);
   _lastHapticTime = now;

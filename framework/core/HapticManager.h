@@ -20,7 +20,8 @@ class HapticManager final : public Singleton<HapticManager> {
   void Haptic(platform::HapticPreset presetType);
 
  private:
-  float _lastHapticTime = -std::numeric_limits<float>::infinity();
+  // Double: single-precision game times lose the difference of nearby instants.
+  double _lastHapticTime = -std::numeric_limits<double>::infinity();
 };
 
 }  // namespace Managers

@@ -88,12 +88,17 @@ platform::Routine LevelManager::StartSequence() {
 }
 
 void LevelManager::LoadLevel(int levelIndex) {
+  if (Levels.empty()) {
+    platform::Log::Error("LevelManager: the level list is empty; level " +
+                         std::to_string(levelIndex) + " cannot be loaded");
+    return;
+  }
   // A negative number (the debug panel can set one) plays the first level.
   if (levelIndex < 0) levelIndex = 0;
   if (levelIndex < static_cast<int>(Levels.size())) {
     LoadLevel(Levels[static_cast<std::size_t>(levelIndex)].Get());
   } else {
-    LoadRepeatLevel();
+    LoadRepeatLevel(levelIndex);
   }
 }
 
@@ -123,9 +128,8 @@ void LevelManager::LoadLevelWithData(LevelData* levelData) {
   }
 }
 
-void LevelManager::LoadRepeatLevel() {
+void LevelManager::LoadRepeatLevel(int level) {
   const int count = static_cast<int>(Levels.size());
-  const int level = StoredLevel();
   RemoteConfig* remote = RemoteConfig::Instance();
   const int repeatStart = remote ? remote->GetInt("repeatStartLevelIndex", -1) : -1;
   // Values below -1 cannot start a cycle; they mean the random form, like -1.
@@ -171,6 +175,11 @@ void LevelManager::RetrieveRemoteFunnel() {
   const auto keys = funnel.find("levelKeys");
   if (keys == funnel.end()) {
     platform::Log::Warning("The level funnel has no levelKeys; the authored level order stays");
+    return;
+  }
+  // An empty order would leave nothing to play: it counts as absent.
+  if (keys->is_array() && keys->empty()) {
+    platform::Log::Warning("The level funnel's levelKeys is empty; the authored level order stays");
     return;
   }
   LevelRemote levelRemote;

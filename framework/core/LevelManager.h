@@ -44,7 +44,8 @@ class LevelManager : public Singleton<LevelManager> {
   platform::SceneObject* ActiveLevelObject() const;
 
   /// Loads entry `levelIndex` of `Levels` (a negative number loads entry 0), or enters
-  /// the repeat phase at or past the end.
+  /// the repeat phase for that number at or past the end. An empty list logs an error
+  /// and loads nothing.
   void LoadLevel(int levelIndex);
   /// When a level is loaded, destroys every child of the level root at once and forgets
   /// the level; otherwise does nothing.
@@ -62,7 +63,8 @@ class LevelManager : public Singleton<LevelManager> {
   platform::Routine StartSequence();
   void LoadLevel(LevelData* levelData);
   void LoadLevelWithData(LevelData* levelData);
-  void LoadRepeatLevel();
+  /// The repeat phase for level number `level` (at or past the end of Levels).
+  void LoadRepeatLevel(int level);
   void GameWin();
   void RetrieveRemoteFunnel();
   int StoredLevel() const;

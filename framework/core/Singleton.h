@@ -49,10 +49,12 @@ class Singleton : public platform::Component {
 
   /// Registration at creation: a T created while another T is registered and alive
   /// loses this component (at the end of the frame; its scene object and other
-  /// components stay). Derived types call this first and then do their own work.
+  /// components stay). It is disabled at once, so it never starts, updates or
+  /// subscribes. Derived types call this first and then do their own work.
   void OnCreate() override {
     T* registered = Registered();
     if (registered && registered != static_cast<T*>(this)) {
+      enabled(false);
       platform::Object::Destroy(this);
       return;
     }

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-// setterEvent and VariableChanged carry a vector, which reflection tables cannot
-// describe as an event argument yet; they are left out of the table until they can.
 PLATFORM_REGISTER_TYPE(Utility::RankVector2Variable, "Utility::RankVector2Variable") {
   using Utility::RankVector2Variable;
   using namespace platform::reflect;
   type.Base<RankGuid>()
       .Field("levelValues", &RankVector2Variable::levelValues, kAuthored)
+      .Field("setterEvent", &RankVector2Variable::setterEvent, kAuthored)
+      .Field("VariableChanged", &RankVector2Variable::VariableChanged, kPublic)
       .Field("_rank", &RankVector2Variable::_rank, kPrivate)
       .Field("overflowPower", &RankVector2Variable::overflowPower, kPublicAuthored);
 }

@@ -139,6 +139,17 @@ TEST_F(CameraTest, OnScreenTestIsStrictAtTheEdgesAndIgnoresDepth) {
   }
 }
 
+TEST_F(CameraTest, PointsInAPerspectiveCamerasOwnPlaneAreOffScreen) {
+  platform::Screen::SetResolution(1024, 1024);
+  platform::Camera* camera = MakeMainCamera();
+  camera->transform()->position(Vec3(1, 2, 3));
+  const Vec3 forward = camera->transform()->forward();
+  const Vec3 right = camera->transform()->right();
+  EXPECT_FALSE(CameraManager::IsPositionInCameraField(Vec3(1, 2, 3)));
+  EXPECT_FALSE(CameraManager::IsPositionInCameraField(Vec3(1, 2, 3) + right * 0.01f));
+  EXPECT_TRUE(CameraManager::IsPositionInCameraField(Vec3(1, 2, 3) + forward * 5.0f));
+}
+
 class RatioAlignerTest : public CameraTest {
  protected:
   RatioAlignerTest() {

@@ -59,6 +59,23 @@ TEST_F(HapticManagerTest, MinimumBreakBetweenPatterns) {
   EXPECT_EQ(haptics->played().size(), 2u);
 }
 
+TEST_F(HapticManagerTest, MinimumBreakHoldsExactlyAtRealFrameRates) {
+  manager->minBreak = 0.2f;
+  for (const int fps : {30, 60, 120}) {
+    haptics->Clear();
+    const int framesPerBreak = fps / 5;
+    const int rounds = 600;  // minutes of play: late game times must compare as well
+    for (int round = 0; round < rounds; ++round) {
+      manager->Haptic(HapticPreset::Selection);
+      Frames(framesPerBreak - 1, 1.0f / static_cast<float>(fps));
+      manager->Haptic(HapticPreset::Failure);  // one frame short of the break
+      Frames(1, 1.0f / static_cast<float>(fps));
+    }
+    EXPECT_EQ(haptics->Count(HapticPreset::Selection), static_cast<std::size_t>(rounds)) << fps;
+    EXPECT_EQ(haptics->Count(HapticPreset::Failure), 0u) << fps;
+  }
+}
+
 class UtilsTest : public FrameworkTest {};
 
 TEST_F(UtilsTest, AnglesAndRemap) {

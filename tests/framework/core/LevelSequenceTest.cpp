@@ -160,6 +160,27 @@ TEST_F(LevelTest, RepeatCycleOverTheTail) {
   EXPECT_FALSE(Prefs::HasKey("LastLoadedLevelIndex"));
 }
 
+TEST_F(LevelTest, RepeatCycleFollowsTheNumberAskedForNotTheStoredOne) {
+  MakeRemote({{"repeatStartLevelIndex", 3}});
+  Start(Levels(10));
+  Prefs::SetInt("game_level", 5);
+  manager->LoadLevel(12);
+  EXPECT_EQ(Loaded(), "L5");
+}
+
+TEST_F(LevelTest, LoadingFromAnEmptyListLoadsNothing) {
+  Start(Levels(2));
+  const std::string before = Loaded();
+  manager->Levels.clear();
+  for (int level : {0, 3}) {
+    log.Clear();
+    manager->LoadLevel(level);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "LevelManager: the level list is empty; level " +
+                                                  std::to_string(level) + " cannot be loaded"));
+    EXPECT_EQ(Loaded(), before);
+  }
+}
+
 TEST_F(LevelTest, RepeatStartOutsideTheListMeansRandomRepeat) {
   for (int repeatStart : {12, -5}) {
     Prefs::DeleteAll();
@@ -244,6 +265,9 @@ TEST_F(LevelTest, FunnelProblemsKeepTheAuthoredOrder) {
       {{{"levelKeys", {"A", "Z"}}}, LogLevel::Warning, "There is no level defined with key Z"},
       {nlohmann::json::object(), LogLevel::Warning,
        "The level funnel has no levelKeys; the authored level order stays"},
+      {{{"levelKeys", nlohmann::json::array()}},
+       LogLevel::Warning,
+       "The level funnel's levelKeys is empty; the authored level order stays"},
       {{{"levelKeys", "A"}}, LogLevel::Error, "The level funnel is not valid"},
       {"not json", LogLevel::Error, "The level funnel is not a JSON object"},
   };

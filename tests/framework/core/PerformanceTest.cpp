@@ -88,6 +88,17 @@ TEST_F(PerformanceTest, StepsDownOnlyAfterMoreThanTheDetectionDuration) {
   EXPECT_EQ(dropsToMid + dropsToLow, 2);
 }
 
+TEST_F(PerformanceTest, SlowRunCountsRealFrameTimeBeyondTheStepClamp) {
+  StartTiers();
+  EnterSlowRun();
+  // Half-second frames exceed the engine's 1/3 s step clamp; the timer takes them whole.
+  const float before = DropTimer();
+  Frames(1, 0.5f);
+  EXPECT_FLOAT_EQ(DropTimer(), before + 0.5f);
+  Frames(9, 0.5f);
+  EXPECT_EQ(tiers->ActivePerformanceTier(), Tier::Mid);
+}
+
 TEST_F(PerformanceTest, OneFastFrameRestartsTheRun) {
   StartTiers();
   EnterSlowRun();

@@ -199,7 +199,9 @@ TEST_F(SessionTest, StatsShowSmoothedFrameTimeWithColouredRate) {
   };
   for (const Case& c : {Case{0.03f, "30.0 ms.<color=orange>  (33 fps)</color>"},
                         Case{0.01f, "10.0 ms.<color=green>  (100 fps)</color>"},
-                        Case{0.05f, "50.0 ms.<color=red>  (20 fps)</color>"}}) {
+                        Case{0.05f, "50.0 ms.<color=red>  (20 fps)</color>"},
+                        // Longer than the engine's step clamp (1/3 s): the real time shows.
+                        Case{0.5f, "500.0 ms.<color=red>  (2 fps)</color>"}}) {
     Frames(400, c.delta);
     EXPECT_EQ(core->GetStats(), "v 1.2.3\nGame Started: False\n" + std::string(c.text));
   }

@@ -9,6 +9,20 @@
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 
+namespace rank_test {
+/// A bindable receiver of two-float values.
+class Aimer : public platform::Component {
+  PLATFORM_OBJECT(Aimer)
+ public:
+  void Aim(platform::Vec2 at) { aim = at; }
+  platform::Vec2 aim{-1};
+};
+}  // namespace rank_test
+
+PLATFORM_REGISTER_TYPE(rank_test::Aimer, "rank_test::Aimer") {
+  type.Base<platform::Component>().Operation("Aim", &rank_test::Aimer::Aim);
+}
+
 namespace {
 
 using platform::Vec2;
@@ -53,6 +67,30 @@ TEST_F(RankVector2VariableTest, FollowsItsRank) {
   rank->BuyNextLevel();
   EXPECT_EQ(pushed, (std::vector<Vec2>{{1.15f, 1.15f}}));
   EXPECT_EQ(variable->GetCurrentVariable(), Vec2(1.15f, 1.15f));
+}
+
+TEST_F(RankVector2VariableTest, EventsAreAuthorableAndSurviveInstantiation) {
+  const platform::reflect::TypeInfo& type = RankVector2Variable::StaticType();
+  ASSERT_NE(type.FindField("VariableChanged"), nullptr);
+  EXPECT_EQ(type.FindField("VariableChanged")->kind, platform::reflect::FieldKind::CallbackList);
+  const platform::reflect::FieldInfo* setter = type.FindField("setterEvent");
+  ASSERT_NE(setter, nullptr);
+  EXPECT_EQ(setter->kind, platform::reflect::FieldKind::AuthoredEvent);
+
+  platform::SceneObject::Create("Rank")->AddComponent<Rank>()->guid = "size";
+  platform::SceneObject* original = platform::SceneObject::CreateUnborn("Template");
+  auto* templateVariable = original->AddComponent<RankVector2Variable>();
+  auto* templateAimer = original->AddComponent<rank_test::Aimer>();
+  SetField(*templateVariable, "guid", std::string("size"));
+  SetField(*templateVariable, "levelValues", std::vector<Vec2>{{2, 3}});
+  setter->Get<platform::AuthoredEvent<Vec2>>(static_cast<platform::Object*>(templateVariable))
+      ->bindings()
+      .push_back({templateAimer, "Aim", {}});
+
+  platform::SceneObject* copy = platform::SceneObject::Instantiate(*original);
+  engine.RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(copy->GetComponent<rank_test::Aimer>()->aim, Vec2(2, 3));
+  EXPECT_EQ(templateAimer->aim, Vec2(-1));
 }
 
 }  // namespace
