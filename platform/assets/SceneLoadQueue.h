@@ -24,6 +24,7 @@ enum class LoadSceneMode {
 /// callbacks) wait for the next frame's EndOfFrame.
 class SceneLoadQueue final : public EngineSystem {
  public:
+  static constexpr SystemRank kRank = SystemRank::SceneLoad;
   explicit SceneLoadQueue(Engine& engine) : _engine(engine) {}
 
   void OnPhase(FramePhase phase) override;

@@ -54,6 +54,15 @@ class AuthoredEvent {
   std::vector<EventBinding>& bindings() { return _bindings; }
   const std::vector<EventBinding>& bindings() const { return _bindings; }
 
+  /// Invokes this event (passing the payload on) each time `source`'s list is raised.
+  /// The entry lives no longer than this event: it is removed when the event (with the
+  /// object that owns it) is destroyed, or earlier through the returned connection.
+  Connection Follow(const CallbackSubscriber<Args...>& source) {
+    Connection connection = source.Add([this](Args... args) { Invoke(args...); });
+    _followed.emplace_back(connection);
+    return connection;
+  }
+
  private:
   static reflect::Argument ToArgument() { return {}; }
   template <class A>
@@ -73,6 +82,7 @@ class AuthoredEvent {
 
   std::vector<EventBinding> _bindings;
   CallbackList<Args...> _listeners;
+  std::vector<ScopedConnection> _followed;
 };
 
 }  // namespace platform

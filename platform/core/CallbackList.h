@@ -58,8 +58,36 @@ class ScopedConnection {
   Connection _connection;
 };
 
+template <class... Args>
+class CallbackList;
+
+/// The subscribing side of a callback list: adds entries, cannot raise. It holds the
+/// list's shared state weakly, so it may be kept across frames: once the list is gone,
+/// Add does nothing and returns an empty connection.
+template <class... Args>
+class CallbackSubscriber {
+ public:
+  using Callback = std::function<void(Args...)>;
+
+  CallbackSubscriber() = default;
+
+  /// Appends `callback` to the list if it still exists.
+  Connection Add(Callback callback) const {
+    if (auto core = _core.lock()) return CallbackList<Args...>::AddTo(core, std::move(callback));
+    return {};
+  }
+  /// The list still exists.
+  bool Alive() const { return !_core.expired(); }
+
+ private:
+  friend class CallbackList<Args...>;
+  using CoreHandle = std::weak_ptr<detail::CallbackListCore>;
+  explicit CallbackSubscriber(CoreHandle core) : _core(std::move(core)) {}
+  CoreHandle _core;
+};
+
 /// An ordered list of callables with zero or one argument. The owner raises; others
-/// add and keep the returned connection.
+/// add and keep the returned connection (or hold a CallbackSubscriber).
 /// - Raise calls live entries in order of addition.
 /// - Entries added during a raise are not called by that raise.
 /// - An entry removed during a raise is not called afterwards (also by that raise).
@@ -77,11 +105,9 @@ class CallbackList {
   CallbackList& operator=(const CallbackList&) = delete;
 
   /// Appends `callback`; the connection removes exactly this entry.
-  Connection Add(Callback callback) {
-    const std::uint64_t entryId = ++_core->nextId;
-    _core->entries.push_back({entryId, std::move(callback)});
-    return Connection(_core, entryId);
-  }
+  Connection Add(Callback callback) { return AddTo(_core, std::move(callback)); }
+  /// An add-only handle to this list, for code that may subscribe but not raise.
+  CallbackSubscriber<Args...> subscriber() const { return CallbackSubscriber<Args...>(_core); }
   /// Removes the entry `connection` names (same as connection.Disconnect()).
   void Remove(Connection& connection) { connection.Disconnect(); }
   /// Removes every entry.
@@ -140,6 +166,15 @@ class CallbackList {
       if (raising == 0) std::erase_if(entries, [](const Entry& e) { return e.id == 0; });
     }
   };
+  friend class CallbackSubscriber<Args...>;
+  static Connection AddTo(const std::shared_ptr<detail::CallbackListCore>& handle,
+                          Callback callback) {
+    auto& core = static_cast<Core&>(*handle);
+    const std::uint64_t entryId = ++core.nextId;
+    core.entries.push_back({entryId, std::move(callback)});
+    return Connection(handle, entryId);
+  }
+
   std::shared_ptr<Core> _core;
 };
 

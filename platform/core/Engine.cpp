@@ -17,24 +17,29 @@ std::vector<Engine*>& LiveEngines() {
   return engines;
 }
 Engine* g_current = nullptr;
+
+// The current engine's random stream is the shared one.
+void MakeCurrent(Engine* engine) {
+  g_current = engine;
+  Random::UseSharedStream(engine ? &engine->random() : nullptr);
+}
 }  // namespace
 
-Engine::Engine(EngineSettings settings) {
+Engine::Engine(EngineSettings settings) : _random(settings.seed) {
   _time.fixedDeltaTime = settings.fixedDeltaTime;
   _time.maximumDeltaTime = settings.maximumDeltaTime;
-  Random::InitState(settings.seed);
   _keptScene = std::make_unique<Scene>();
   _keptScene->_name = "KeptAcrossLoads";
   _keptScene->_loaded = true;
   _keptScene->_handle = _nextSceneHandle++;
   LiveEngines().push_back(this);
-  g_current = this;
+  MakeCurrent(this);
   _activeScene = &CreateScene("Untitled", "", -1);
 }
 
 Engine::~Engine() {
   // This engine's objects are torn down with this engine current, whichever is.
-  g_current = this;
+  MakeCurrent(this);
   // Every object goes before the systems, so components can unregister from them.
   while (!_scenes.empty()) CloseScene(*_scenes.back());
   const std::vector<SceneObject*> kept = _keptScene->rootObjects();
@@ -44,7 +49,7 @@ Engine::~Engine() {
   _routines.Clear();
   _systems.clear();
   std::erase(LiveEngines(), this);
-  g_current = LiveEngines().empty() ? nullptr : LiveEngines().back();
+  MakeCurrent(LiveEngines().empty() ? nullptr : LiveEngines().back());
 }
 
 Engine& Engine::Current() {
@@ -59,7 +64,13 @@ Engine* Engine::TryCurrent() {
   return g_current;
 }
 
-// One frame. The order is the engine's contract with every component and module:
+// One frame. The order is the engine's contract with every component and module.
+// Within a phase, systems run by SystemRank (EngineSystem.h), never by first use:
+//   Input          input, UI buttons, remote settings, social service, object pool
+//   PhysicsStep    physics             RopeStep     rope
+//   PhysicsEvents  physics             RopeEvents   rope
+//   AfterRoutines  object pool (due returns), then tweens
+//   EndOfFrame     scene loads         Render       render
 void Engine::RunFrame(float unscaledDelta) {
   // 1. Input: fingers, keys, mouse; touch notifications are raised here.
   RunPhase(FramePhase::Input);
@@ -69,6 +80,7 @@ void Engine::RunFrame(float unscaledDelta) {
   const float delta = std::min(raw, _time.maximumDeltaTime);
   ++_time.frameCount;
   _time.realtime += raw;
+  _time.realDeltaTime = raw;
   _time.unscaledDeltaTime = delta;
   _time.unscaledTime += delta;
   _time.deltaTime = delta * _time.timeScale;
@@ -116,9 +128,23 @@ void Engine::RunFixedSteps() {
   }
 }
 
+void Engine::AddSystem(std::type_index type, SystemRank rank,
+                       std::unique_ptr<EngineSystem> system) {
+  const auto after = std::upper_bound(
+      _systems.begin(), _systems.end(), rank,
+      [](SystemRank value, const SystemEntry& entry) { return value < entry.rank; });
+  _systems.insert(after, SystemEntry{type, rank, std::move(system)});
+}
+
 void Engine::RunPhase(FramePhase phase) {
-  // By index: a phase may create systems.
-  for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i].system->OnPhase(phase);
+  // By index: a phase may create systems. One created during the pass shifts those
+  // after its rank; the pass goes on after the system that just ran, so a new system
+  // ranked later joins this pass and one ranked earlier waits for the next.
+  for (std::size_t i = 0; i < _systems.size(); ++i) {
+    EngineSystem* running = _systems[i].system.get();
+    running->OnPhase(phase);
+    while (_systems[i].system.get() != running) ++i;
+  }
 }
 
 void Engine::RunPendingStarts() {

@@ -9,6 +9,7 @@
 #include "platform/core/RoutineScheduler.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/math/Random.h"
 
 namespace platform {
 
@@ -21,9 +22,16 @@ struct EngineSettings {
   std::uint32_t seed = 0;
 };
 
-/// The engine of one run: object ownership, the frame loop, time, routines, scenes
-/// and module systems. Exactly one is current: the latest constructed of those still
-/// alive. Tests construct their own. Everything runs on the frame thread.
+/// The engine of one run: object ownership, the frame loop, time, routines, scenes,
+/// module systems and the shared random stream. Exactly one is current: the latest
+/// constructed of those still alive. Tests construct their own. Everything runs on the
+/// frame thread.
+///
+/// Each engine owns its clock, routines, scenes, systems and random stream. Some state
+/// stays process-wide and so serves one engine at a time (the current one): the object
+/// table behind Ref, Engine::Current() itself, the framework's single-instance
+/// registrations and its registry of live ranks. Engines may coexist (a test beside a
+/// benchmark fixture), but only the current one may be run.
 class Engine {
  public:
   explicit Engine(EngineSettings settings = {});
@@ -45,16 +53,17 @@ class Engine {
   TimeState& time() { return _time; }
   const TimeState& time() const { return _time; }
   RoutineScheduler& routines() { return _routines; }
+  /// This engine's random stream: Random's static draws use it while it is current.
+  Random& random() { return _random; }
 
-  /// The module system of type T, created with T(Engine&) on first use.
+  /// The module system of type T, created with T(Engine&) on first use. It runs in
+  /// each phase at the place T::kRank gives it (see SystemRank).
   template <class T>
   T& GetSystem() {
-    for (auto& entry : _systems) {
-      if (entry.type == std::type_index(typeid(T))) return static_cast<T&>(*entry.system);
-    }
+    if (T* found = FindSystem<T>()) return *found;
     auto system = std::make_unique<T>(*this);
     T& ref = *system;
-    _systems.push_back({std::type_index(typeid(T)), std::move(system)});
+    AddSystem(std::type_index(typeid(T)), RankOf<T>(), std::move(system));
     return ref;
   }
   template <class T>
@@ -85,7 +94,12 @@ class Engine {
   template <class F>
   void ForEachSceneObject(F&& visit) const;
 
-  // Internal to the core: object ownership and lifecycle plumbing.
+ private:
+  // Object ownership and lifecycle plumbing, reached through Object, Component and
+  // SceneObject.
+  friend class Object;
+  friend class Component;
+  friend class SceneObject;
   SceneObject& AdoptSceneObject(std::unique_ptr<SceneObject> object);
   void EnqueueDestroy(Object* object);
   void EnqueueDestroy(Object* object, double atTime);
@@ -93,7 +107,15 @@ class Engine {
   void ComponentBecameLive(Component& component);
   void ComponentStoppedLive(Component& component);
 
- private:
+  template <class T>
+  static constexpr SystemRank RankOf() {
+    if constexpr (requires { T::kRank; }) {
+      return T::kRank;
+    } else {
+      return SystemRank::Unranked;
+    }
+  }
+  void AddSystem(std::type_index type, SystemRank rank, std::unique_ptr<EngineSystem> system);
   void RunFixedSteps();
   void RunPhase(FramePhase phase);
   void RunPendingStarts();
@@ -104,6 +126,7 @@ class Engine {
 
   struct SystemEntry {
     std::type_index type;
+    SystemRank rank;
     std::unique_ptr<EngineSystem> system;
   };
   struct DelayedDestroy {
@@ -113,11 +136,12 @@ class Engine {
 
   TimeState _time;
   RoutineScheduler _routines;
+  Random _random;
   HookList _startList{HookList::kStartSlot};
   HookList _updateList{HookList::kUpdateSlot};
   HookList _fixedList{HookList::kFixedSlot};
   HookList _lateList{HookList::kLateSlot};
-  std::vector<SystemEntry> _systems;
+  std::vector<SystemEntry> _systems;  // by rank; equal ranks in order of first use
   std::vector<std::unique_ptr<SceneObject>> _objects;
   std::vector<std::unique_ptr<Scene>> _scenes;
   std::unique_ptr<Scene> _keptScene;

@@ -16,6 +16,24 @@ enum class FramePhase {
   Render,         // the backend draws the frame
 };
 
+/// Where a system runs within each phase: lowest rank first, whatever order the
+/// systems were first used in. Every system that acts in a phase declares its rank as
+/// `static constexpr SystemRank kRank`; systems without one run after the ranked ones,
+/// in order of first use. The order per phase is written beside Engine::RunFrame.
+enum class SystemRank : int {
+  Input = 100,         // Input: polls the backend; later Input work reads its fingers
+  Ui = 200,            // Input: presses buttons from this frame's fingers
+  RemoteConfig = 300,  // Input: hands over a finished settings fetch
+  Social = 400,        // Input: completes a pending service start
+  ObjectPool = 500,    // Input: drops copies of dead templates; AfterRoutines: due returns
+  Physics = 600,       // PhysicsStep, PhysicsEvents
+  Rope = 700,          // RopeStep, RopeEvents (each after the bodies' part of the step)
+  Tween = 800,         // AfterRoutines: tweens advance after pooled copies came home
+  SceneLoad = 900,     // EndOfFrame: pending loads and unloads
+  Render = 1000,       // Render
+  Unranked = 10000,
+};
+
 /// A per-engine service module. Owned by the engine, created on first use by
 /// Engine::GetSystem<T>() and destroyed after every scene object is gone, so
 /// components may unregister from it in their destruction hooks.

@@ -13,6 +13,9 @@ TimeState& State() {
 float Time::time() {
   return static_cast<float>(State().time);
 }
+double Time::preciseTime() {
+  return State().time;
+}
 float Time::deltaTime() {
   const TimeState& state = State();
   return state.inFixedStep ? state.fixedDeltaTime : state.deltaTime;
@@ -22,6 +25,9 @@ float Time::unscaledTime() {
 }
 float Time::unscaledDeltaTime() {
   return State().unscaledDeltaTime;
+}
+float Time::realDeltaTime() {
+  return State().realDeltaTime;
 }
 float Time::fixedTime() {
   return static_cast<float>(State().fixedTime);

@@ -9,10 +9,18 @@ namespace platform {
 /// Inside fixed-update hooks, deltaTime() is the physics step's duration.
 class Time {
  public:
+  /// Game time in seconds, in single precision (enough for motion, not for differences
+  /// of nearby instants late in a run).
   static float time();
+  /// Game time in seconds, in double precision: for comparing instants.
+  static double preciseTime();
   static float deltaTime();
   static float unscaledTime();
+  /// The frame's real duration, clamped to maximumDeltaTime like the game step.
   static float unscaledDeltaTime();
+  /// The frame's real duration as the backend reported it, not clamped: for measuring
+  /// how fast frames really are.
+  static float realDeltaTime();
   static float fixedTime();
   static float fixedDeltaTime();
   /// Changes the physics step's duration from the next step on (must be > 0).
@@ -33,6 +41,7 @@ struct TimeState {
   float deltaTime = 0;
   double unscaledTime = 0;
   float unscaledDeltaTime = 0;
+  float realDeltaTime = 0;
   double fixedTime = 0;
   float fixedDeltaTime = 0.02f;
   float timeScale = 1;

@@ -22,6 +22,7 @@ class Engine;
 /// Reached through Touch, Input and Screen; created on first use.
 class InputSystem final : public EngineSystem {
  public:
+  static constexpr SystemRank kRank = SystemRank::Input;
   static constexpr int kMaxFingers = 10;
 
   explicit InputSystem(Engine& engine);

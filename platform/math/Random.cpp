@@ -120,9 +120,18 @@ Quat Random::NextRotationUniform() {
   }
 }
 
+namespace {
+Random* g_sharedStream = nullptr;
+}  // namespace
+
 Random& Random::Shared() {
-  static Random shared(0);
-  return shared;
+  if (g_sharedStream) return *g_sharedStream;
+  static Random fallback(0);
+  return fallback;
+}
+
+void Random::UseSharedStream(Random* stream) {
+  g_sharedStream = stream;
 }
 
 void Random::InitState(std::uint32_t seed) {

@@ -8,8 +8,9 @@ namespace platform {
 /// The engine's only source of randomness: a small generator (xoshiro128**, seeded
 /// through splitmix64) whose results depend only on the seed and the sequence of calls,
 /// bit for bit on every machine and standard library. The static functions draw from
-/// one shared stream (frame thread only; seeded with 0 until InitState is called); a
-/// system that must not disturb that stream owns an instance.
+/// the shared stream: the current engine's own (frame thread only), or, while no engine
+/// is current, a fallback stream seeded with 0. A system that must not disturb that
+/// stream owns an instance.
 class Random {
  public:
   /// A private stream, independent of the shared one.
@@ -37,6 +38,9 @@ class Random {
 
   /// Restarts the shared stream with `seed`; a run that seeds once is repeatable.
   static void InitState(std::uint32_t seed);
+  /// Makes `stream` the shared stream (nullptr: the fallback). Called by the engine
+  /// that becomes current; `stream` must outlive its use as the shared stream.
+  static void UseSharedStream(Random* stream);
   /// NextValue() of the shared stream.
   static float Value();
   /// NextRange(min, max) of the shared stream.

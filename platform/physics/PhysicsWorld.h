@@ -40,6 +40,7 @@ class ConfigurableJoint;
 /// calls a method of the body that changes its motion.
 class PhysicsWorld final : public EngineSystem, private TransformWatcher {
  public:
+  static constexpr SystemRank kRank = SystemRank::Physics;
   explicit PhysicsWorld(Engine& engine);
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;

@@ -22,6 +22,7 @@ class Transform;
 /// the next frame. Frame thread only.
 class ObjectPool final : public EngineSystem {
  public:
+  static constexpr SystemRank kRank = SystemRank::ObjectPool;
   explicit ObjectPool(Engine& engine);
 
   /// The pool of the current engine (created on first use).

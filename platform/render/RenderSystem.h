@@ -16,6 +16,7 @@ class ParticleSystem;
 /// delta. Created on first use; components register while live.
 class RenderSystem final : public EngineSystem {
  public:
+  static constexpr SystemRank kRank = SystemRank::Render;
   explicit RenderSystem(Engine& engine);
   /// The current engine's render system (created on first use).
   static RenderSystem& Get();

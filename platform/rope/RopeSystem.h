@@ -20,6 +20,7 @@ class RopeCollider;
 /// event. It also keeps the rope collider registry.
 class RopeSystem final : public EngineSystem {
  public:
+  static constexpr SystemRank kRank = SystemRank::Rope;
   explicit RopeSystem(Engine& engine);
   void OnPhase(FramePhase phase) override;
 

@@ -60,6 +60,7 @@ struct RemoteConfigSettings {
 /// warning naming its cause. Everything but the worker runs on the frame thread.
 class RemoteConfigService final : public EngineSystem {
  public:
+  static constexpr SystemRank kRank = SystemRank::RemoteConfig;
   explicit RemoteConfigService(Engine& engine);
   /// Cancels a running fetch and waits for its worker (at most about the timeout).
   ~RemoteConfigService() override;

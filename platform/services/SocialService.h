@@ -15,6 +15,7 @@ class Engine;
 /// no screen of its own, so the game is covered only when SetGameShown says so.
 class SocialService final : public EngineSystem {
  public:
+  static constexpr SystemRank kRank = SystemRank::Social;
   explicit SocialService(Engine& engine);
   /// The service of the current engine (created on first use).
   static SocialService& Get();

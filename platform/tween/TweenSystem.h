@@ -37,6 +37,7 @@ enum class TweenKind : std::uint8_t {
 /// within capacity allocates nothing, beyond it storage grows.
 class TweenSystem final : public EngineSystem {
  public:
+  static constexpr SystemRank kRank = SystemRank::Tween;
   explicit TweenSystem(Engine& engine);
   ~TweenSystem() override;
   /// The current engine's tween system (created on first use).

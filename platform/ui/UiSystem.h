@@ -20,6 +20,7 @@ class Button;
 /// and came up over the same button into a click.
 class UiSystem final : public EngineSystem {
  public:
+  static constexpr SystemRank kRank = SystemRank::Ui;
   explicit UiSystem(Engine& engine);
   static UiSystem& Get();
   static UiSystem* Find();

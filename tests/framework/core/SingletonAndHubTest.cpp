@@ -6,6 +6,7 @@
 
 #include "framework/core/ActionManager.h"
 #include "framework/core/CoreManager.h"
+#include "framework/core/RemoteConfig.h"
 #include "platform/core/AuthoredEvent.h"
 #include "platform/input/TouchInput.h"
 #include "tests/framework/core/EventSources.h"
@@ -31,6 +32,20 @@ TEST_F(SingletonTest, SecondInstanceLosesOnlyItsComponent) {
   EXPECT_NE(secondHolder->GetComponent<platform::TouchInput>(), nullptr);
   EXPECT_EQ(CoreManager::Instance(), first);
   EXPECT_EQ(CoreManager::Request(), first);
+}
+
+TEST_F(SingletonTest, DuplicateBornBetweenFramesNeverStarts) {
+  UseRemoteDocument(nlohmann::json::object());
+  Make<RemoteConfig>("First");
+  Frames(1);
+  AwaitFetch();
+  platform::SceneObject* second = platform::SceneObject::Create("Second");
+  platform::Ref<RemoteConfig> duplicate = second->AddComponent<RemoteConfig>();
+  Frames(1);
+  EXPECT_FALSE(duplicate);
+  // Its start would have fetched again and moved its object to the kept area.
+  EXPECT_FALSE(platform::RemoteConfigService::Get().fetching());
+  EXPECT_NE(second->scene(), &engine->keptScene());
 }
 
 TEST_F(SingletonTest, AccessorsWithoutAnyInstance) {
@@ -175,6 +190,23 @@ TEST_F(EventHubTest, AuthoredEventsConnectByName) {
   EXPECT_FALSE(hub->ConnectEventToAction(started, "OnNoSuchEvent").Connected());
   EXPECT_EQ(log.Entries().size(), logged);
   EXPECT_EQ(hub->OnGameStarted.Count(), 1u);
+}
+
+TEST_F(EventHubTest, ConnectedEventsLeaveTheHubWithTheirOwner) {
+  struct Trigger : platform::Component {
+    platform::AuthoredEvent<int> onLevel;
+  };
+  Trigger* trigger = Make<Trigger>("Trigger");
+  int heard = 0;
+  trigger->onLevel.AddListener([&](int level) { heard = level; });
+  hub->ConnectEventToAction(trigger->onLevel, "OnLevelChanged");
+  hub->OnLevelChanged.Raise(3);
+  EXPECT_EQ(heard, 3);
+
+  platform::Object::DestroyImmediate(trigger->sceneObject());
+  EXPECT_EQ(hub->OnLevelChanged.Count(), 0u);
+  hub->OnLevelChanged.Raise(4);  // the dead trigger is not reached
+  EXPECT_EQ(heard, 3);
 }
 
 TEST_F(EventHubTest, DescriptionsHoldTheTwoEntries) {

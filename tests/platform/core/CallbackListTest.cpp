@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/core/AuthoredEvent.h"
 #include "platform/core/CallbackList.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -101,6 +102,32 @@ TEST(CallbackList, ADestroyedSubscriberIsNeverCalled) {
   money.Raise(1.0f);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(money.Count(), 0u);
+}
+
+TEST(CallbackList, SubscribersAddButOutliveTheListSafely) {
+  auto list = std::make_unique<CallbackList<int>>();
+  const CallbackSubscriber<int> subscriber = list->subscriber();
+  int heard = 0;
+  subscriber.Add([&](int value) { heard += value; });
+  list->Raise(4);
+  EXPECT_EQ(heard, 4);
+  list.reset();
+  EXPECT_FALSE(subscriber.Alive());
+  EXPECT_FALSE(subscriber.Add([&](int) { ++heard; }).Connected());
+}
+
+TEST(CallbackList, AFollowingAuthoredEventLeavesTheListWhenItDies) {
+  CallbackList<int> source;
+  int heard = 0;
+  auto event = std::make_unique<AuthoredEvent<int>>();
+  event->AddListener([&](int value) { heard += value; });
+  event->Follow(source.subscriber());
+  source.Raise(3);
+  EXPECT_EQ(heard, 3);
+  event.reset();
+  EXPECT_EQ(source.Count(), 0u);
+  source.Raise(5);
+  EXPECT_EQ(heard, 3);
 }
 
 }  // namespace

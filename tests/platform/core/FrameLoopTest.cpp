@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -84,6 +88,91 @@ TEST(FrameLoop, SeededRunsRepeat) {
     return sum;
   };
   EXPECT_EQ(run(), run());
+}
+
+TEST(FrameLoop, EachEngineOwnsItsRandomStream) {
+  auto draws = [](int count) {
+    std::vector<float> values;
+    for (int i = 0; i < count; ++i) values.push_back(Random::Value());
+    return values;
+  };
+  Engine alone(EngineSettings{.seed = 7});
+  const std::vector<float> expected = draws(6);
+
+  auto first = std::make_unique<Engine>(EngineSettings{.seed = 7});
+  std::vector<float> seen = draws(3);
+  {
+    // A second engine, current while it lives, neither re-seeds nor draws from the first.
+    Engine second(EngineSettings{.seed = 99});
+    draws(5);
+  }
+  const std::vector<float> rest = draws(3);
+  seen.insert(seen.end(), rest.begin(), rest.end());
+  EXPECT_EQ(seen, expected);
+}
+
+/// Records the order in which systems see each phase.
+struct PhaseLog {
+  std::vector<std::string> calls;
+};
+template <SystemRank Rank, char Name>
+struct RankedSystem final : EngineSystem {
+  static constexpr SystemRank kRank = Rank;
+  explicit RankedSystem(Engine&) {}
+  void OnPhase(FramePhase phase) override {
+    if (phase == FramePhase::Input && log) log->calls.push_back(std::string(1, Name));
+  }
+  PhaseLog* log = nullptr;
+};
+struct UnrankedSystem final : EngineSystem {
+  explicit UnrankedSystem(Engine&) {}
+  void OnPhase(FramePhase phase) override {
+    if (phase == FramePhase::Input && log) log->calls.push_back("u");
+  }
+  PhaseLog* log = nullptr;
+};
+
+TEST(FrameLoop, SystemsRunByRankNotByFirstUse) {
+  Engine engine;
+  PhaseLog log;
+  using Late = RankedSystem<SystemRank::Social, 'c'>;
+  using Early = RankedSystem<SystemRank::Input, 'a'>;
+  using Middle = RankedSystem<SystemRank::Ui, 'b'>;
+  engine.GetSystem<UnrankedSystem>().log = &log;
+  engine.GetSystem<Late>().log = &log;
+  engine.GetSystem<Early>().log = &log;
+  engine.GetSystem<Middle>().log = &log;
+  engine.RunFrame(0.0f);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"a", "b", "c", "u"}));
+}
+
+/// Creates an earlier- and a later-ranked system the first time it runs.
+struct SpawningSystem final : EngineSystem {
+  static constexpr SystemRank kRank = SystemRank::Ui;
+  explicit SpawningSystem(Engine& owner) : engine(owner) {}
+  void OnPhase(FramePhase phase) override {
+    if (phase != FramePhase::Input) return;
+    log->calls.push_back("s");
+    if (spawned) return;
+    spawned = true;
+    engine.GetSystem<RankedSystem<SystemRank::Input, 'a'>>().log = log;
+    engine.GetSystem<RankedSystem<SystemRank::Social, 'c'>>().log = log;
+  }
+  Engine& engine;
+  PhaseLog* log = nullptr;
+  bool spawned = false;
+};
+
+TEST(FrameLoop, ASystemMadeDuringAPhaseJoinsAtItsRank) {
+  Engine engine;
+  PhaseLog log;
+  engine.GetSystem<SpawningSystem>().log = &log;
+  engine.RunFrame(0.0f);
+  // The later one joins this pass; the earlier one waits for the next, and none runs twice.
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"s", "c"}));
+  log.calls.clear();
+  engine.RunFrame(0.0f);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"a", "s", "c"}));
 }
 
 }  // namespace
