@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/assets/AssetDatabase.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -64,9 +65,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine) {
   gCompoundChildShapePairCallback = &PhysicsWorld::ChildPairCollides;
   gCompoundCompoundChildShapePairCallback = &PhysicsWorld::ChildPairCollides;
 
-  const std::filesystem::path layerFile =
-      std::filesystem::path(ROPEFIELD_CONTENT_DIR) / PhysicsLayers::kDefaultFileName;
-  if (std::filesystem::exists(layerFile)) _layers.LoadFile(layerFile.string());
+  // The content folder's table, read once for the scene loader and every world.
+  _layers.Assign(engine.GetSystem<AssetDatabase>().layers());
 }
 
 PhysicsWorld::~PhysicsWorld() {

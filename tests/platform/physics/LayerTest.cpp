@@ -1,7 +1,10 @@
+#include <filesystem>
 #include <fstream>
 
+#include "platform/assets/ContentRoot.h"
 #include "platform/physics/Physics.h"
 #include "tests/platform/physics/PhysicsFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace physicstest {
 namespace {
@@ -16,6 +19,23 @@ TEST_F(LayerTest, ContentFileNamesTheGameLayers) {
   EXPECT_EQ(Physics::NameToLayer("NoSuchLayer"), -1);
   EXPECT_TRUE(Physics::GetIgnoreLayerCollision(Physics::NameToLayer("PegHeadDead"),
                                                Physics::NameToLayer("Player")));
+}
+
+TEST(LayerTable, AWorldTakesTheMatrixOfTheContentFolderInForce) {
+  testutil::TempFolder content;
+  std::filesystem::create_directories(content / "physics");
+  testutil::WriteBytes(
+      content / "physics/layers.json",
+      R"({"layers": ["Default", "Ghost", "Wall"], "ignore": [["Ghost", "Wall"]]})");
+  ContentRoot::Set(content.Path());
+  {
+    Engine engine;
+    EXPECT_EQ(Physics::NameToLayer("Ghost"), 1);
+    EXPECT_EQ(Physics::NameToLayer("PegHeadDead"), -1);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(1, 2));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(0, 2));
+  }
+  ContentRoot::Set({});
 }
 
 TEST_F(LayerTest, LayersTheMatrixSeparatesNeverTouch) {
