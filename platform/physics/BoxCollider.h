@@ -10,7 +10,6 @@ class BoxCollider final : public Collider {
   const Vec3& size() const { return _size; }
   void size(const Vec3& value);
 
-  std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;
   ColliderGeometry ShapeGeometry(const Vec3& scale) const override;
 
  private:

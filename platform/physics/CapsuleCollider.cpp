@@ -1,7 +1,5 @@
 #include "platform/physics/CapsuleCollider.h"
 
-#include <btBulletDynamicsCommon.h>
-
 #include "platform/core/Log.h"
 
 PLATFORM_REGISTER_TYPE(platform::CapsuleCollider, "platform::CapsuleCollider") {
@@ -30,19 +28,6 @@ void CapsuleCollider::direction(int value) {
   }
   _direction = value;
   ShapeChanged();
-}
-
-std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(const Vec3& scale) const {
-  const ColliderGeometry geometry = ShapeGeometry(scale);
-  const float height = 2.0f * geometry.halfHeight;
-  switch (geometry.axis) {
-    case 0:
-      return std::make_unique<btCapsuleShapeX>(geometry.radius, height);
-    case 2:
-      return std::make_unique<btCapsuleShapeZ>(geometry.radius, height);
-    default:
-      return std::make_unique<btCapsuleShape>(geometry.radius, height);
-  }
 }
 
 ColliderGeometry CapsuleCollider::ShapeGeometry(const Vec3& scale) const {

@@ -16,7 +16,6 @@ class CapsuleCollider final : public Collider {
   /// Sets the axis; values outside 0..2 are refused with an error.
   void direction(int value);
 
-  std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;
   ColliderGeometry ShapeGeometry(const Vec3& scale) const override;
 
  private:

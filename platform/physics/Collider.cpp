@@ -4,9 +4,10 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
-#include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/internal/BulletConvert.h"
+#include "platform/physics/internal/World.h"
 
 PLATFORM_REGISTER_TYPE(platform::Collider, "platform::Collider") {
   type.Base<platform::Component>()

@@ -6,15 +6,16 @@
 #include "platform/math/Bounds.h"
 #include "platform/reflect/Reflect.h"
 
-class btCollisionShape;
-
 namespace platform {
 
 class RigidBody;
 class PhysicsWorld;
 namespace physics {
 struct Actor;
-}
+class ContactTracker;
+class DormantSet;
+class World;
+}  // namespace physics
 
 /// The solid shape of a collider in world space, as the solver last placed it.
 struct ColliderGeometry {
@@ -63,8 +64,6 @@ class Collider : public Component {
   void OnDisable() override;
 
   // For the physics world.
-  /// A new collision shape for the given world scale.
-  virtual std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const = 0;
   /// The kind and dimensions of the shape at the given world scale (pose left unset).
   virtual ColliderGeometry ShapeGeometry(const Vec3& scale) const = 0;
   physics::Actor* actor() const { return _actor; }
@@ -74,7 +73,9 @@ class Collider : public Component {
   void ShapeChanged();
 
  private:
-  friend class PhysicsWorld;
+  friend class physics::ContactTracker;
+  friend class physics::DormantSet;
+  friend class physics::World;
   Vec3 _center{0.0f};
   bool _isTrigger = false;
   float _friction = 0.6f;

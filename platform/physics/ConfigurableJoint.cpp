@@ -1,10 +1,9 @@
 #include "platform/physics/ConfigurableJoint.h"
 
-#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
-
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/internal/JointBuilder.h"
 
 PLATFORM_REGISTER_TYPE(platform::SoftJointLimit, "platform::SoftJointLimit") {
   type.Field("limit", &platform::SoftJointLimit::limit);

@@ -5,12 +5,14 @@
 #include "platform/core/Object.h"
 #include "platform/reflect/Reflect.h"
 
-class btGeneric6DofSpring2Constraint;
-
 namespace platform {
 
 class RigidBody;
 class PhysicsWorld;
+namespace physics {
+class JointBuilder;
+struct JointConstraint;
+}  // namespace physics
 
 /// How a joint treats one of its six motions.
 enum class JointMotion { Locked = 0, Limited = 1, Free = 2 };
@@ -88,7 +90,7 @@ class ConfigurableJoint final : public Component {
   void OnDisable() override;
 
  private:
-  friend class PhysicsWorld;
+  friend class physics::JointBuilder;
   void Changed();
 
   Ref<RigidBody> _connectedBody;
@@ -112,7 +114,7 @@ class ConfigurableJoint final : public Component {
 
   // Owned by the physics world while registered.
   PhysicsWorld* _world = nullptr;
-  std::unique_ptr<btGeneric6DofSpring2Constraint> _constraint;
+  std::unique_ptr<physics::JointConstraint> _constraint;
   // False while the constraint is held out with a dormant body.
   bool _constraintInWorld = false;
   bool _dirty = true;

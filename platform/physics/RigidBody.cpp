@@ -5,8 +5,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/internal/BulletConvert.h"
+#include "platform/physics/internal/World.h"
 
 PLATFORM_REGISTER_TYPE(platform::RigidBody, "platform::RigidBody") {
   using platform::RigidBody;
@@ -73,12 +74,12 @@ void RigidBody::constraints(int value) {
 }
 
 Vec3 RigidBody::velocity() const {
-  const btRigidBody* rigid = _world ? _world->Simulated(*this) : nullptr;
+  const btRigidBody* rigid = _world ? _world->simulation().Simulated(*this) : nullptr;
   return rigid ? ToVec3(rigid->getLinearVelocity()) : _velocity;
 }
 
 void RigidBody::velocity(const Vec3& value) {
-  btRigidBody* rigid = _world ? _world->Awake(*this) : nullptr;
+  btRigidBody* rigid = _world ? _world->simulation().Awake(*this) : nullptr;
   if (!rigid) {
     _velocity = value;
     return;
@@ -89,12 +90,12 @@ void RigidBody::velocity(const Vec3& value) {
 }
 
 Vec3 RigidBody::angularVelocity() const {
-  const btRigidBody* rigid = _world ? _world->Simulated(*this) : nullptr;
+  const btRigidBody* rigid = _world ? _world->simulation().Simulated(*this) : nullptr;
   return rigid ? ToVec3(rigid->getAngularVelocity()) : _angularVelocity;
 }
 
 void RigidBody::angularVelocity(const Vec3& value) {
-  btRigidBody* rigid = _world ? _world->Awake(*this) : nullptr;
+  btRigidBody* rigid = _world ? _world->simulation().Awake(*this) : nullptr;
   if (!rigid) {
     _angularVelocity = value;
     return;
@@ -105,7 +106,7 @@ void RigidBody::angularVelocity(const Vec3& value) {
 }
 
 Vec3 RigidBody::position() const {
-  const btRigidBody* rigid = _world ? _world->Simulated(*this) : nullptr;
+  const btRigidBody* rigid = _world ? _world->simulation().Simulated(*this) : nullptr;
   return rigid ? ToVec3(rigid->getWorldTransform().getOrigin()) : transform()->position();
 }
 
@@ -118,7 +119,7 @@ void RigidBody::position(const Vec3& value) {
 }
 
 Quat RigidBody::rotation() const {
-  const btRigidBody* rigid = _world ? _world->Simulated(*this) : nullptr;
+  const btRigidBody* rigid = _world ? _world->simulation().Simulated(*this) : nullptr;
   return rigid ? ToQuat(rigid->getWorldTransform().getRotation()) : transform()->rotation();
 }
 
@@ -131,21 +132,21 @@ void RigidBody::rotation(const Quat& value) {
 }
 
 void RigidBody::MovePosition(const Vec3& target) {
-  if (!_world || !_world->Awake(*this)) return;
+  if (!_world || !_world->simulation().Awake(*this)) return;
   _actor->movePosition = target;
   _actor->hasMovePosition = true;
   _world->QueueMove(*_actor);
 }
 
 void RigidBody::MoveRotation(const Quat& target) {
-  if (!_world || !_world->Awake(*this)) return;
+  if (!_world || !_world->simulation().Awake(*this)) return;
   _actor->moveRotation = Normalize(target);
   _actor->hasMoveRotation = true;
   _world->QueueMove(*_actor);
 }
 
 void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
-  btRigidBody* rigid = _world ? _world->Awake(*this) : nullptr;
+  btRigidBody* rigid = _world ? _world->simulation().Awake(*this) : nullptr;
   if (!rigid || rigid->isKinematicObject()) return;
   const btVector3 value = ToBullet(force);
   switch (mode) {
@@ -166,7 +167,7 @@ void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
 }
 
 void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
-  btRigidBody* rigid = _world ? _world->Awake(*this) : nullptr;
+  btRigidBody* rigid = _world ? _world->simulation().Awake(*this) : nullptr;
   if (!rigid || rigid->isKinematicObject()) return;
   const btVector3 value = ToBullet(torque);
   // The mass-independent modes scale by the inertia, so every shape turns alike.
@@ -189,7 +190,7 @@ void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
 }
 
 void RigidBody::AddForceAtPosition(const Vec3& force, const Vec3& position, ForceMode mode) {
-  btRigidBody* rigid = _world ? _world->Awake(*this) : nullptr;
+  btRigidBody* rigid = _world ? _world->simulation().Awake(*this) : nullptr;
   if (!rigid || rigid->isKinematicObject()) return;
   const btVector3 arm = ToBullet(position) - rigid->getCenterOfMassPosition();
   const btVector3 value = ToBullet(force);
@@ -211,19 +212,19 @@ void RigidBody::AddForceAtPosition(const Vec3& force, const Vec3& position, Forc
 }
 
 Vec3 RigidBody::GetPointVelocity(const Vec3& worldPoint) const {
-  const btRigidBody* rigid = _world ? _world->Simulated(*this) : nullptr;
+  const btRigidBody* rigid = _world ? _world->simulation().Simulated(*this) : nullptr;
   if (!rigid) return _velocity;
   return ToVec3(
       rigid->getVelocityInLocalPoint(ToBullet(worldPoint) - rigid->getCenterOfMassPosition()));
 }
 
 bool RigidBody::IsSleeping() const {
-  const btRigidBody* rigid = _world ? _world->Simulated(*this) : nullptr;
+  const btRigidBody* rigid = _world ? _world->simulation().Simulated(*this) : nullptr;
   return rigid && rigid->getActivationState() == ISLAND_SLEEPING;
 }
 
 void RigidBody::Sleep() {
-  btRigidBody* rigid = _world ? _world->Simulated(*this) : nullptr;
+  btRigidBody* rigid = _world ? _world->simulation().Simulated(*this) : nullptr;
   if (!rigid || rigid->isKinematicObject()) return;
   rigid->setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
   rigid->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
@@ -231,16 +232,17 @@ void RigidBody::Sleep() {
 }
 
 void RigidBody::WakeUp() {
-  if (btRigidBody* rigid = _world ? _world->Awake(*this) : nullptr) rigid->activate(true);
+  if (btRigidBody* rigid = _world ? _world->simulation().Awake(*this) : nullptr)
+    rigid->activate(true);
 }
 
 float RigidBody::inverseMass() const {
-  const btRigidBody* rigid = _world ? _world->Simulated(*this) : nullptr;
+  const btRigidBody* rigid = _world ? _world->simulation().Simulated(*this) : nullptr;
   return rigid ? rigid->getInvMass() : 0.0f;
 }
 
 Mat3 RigidBody::inverseInertiaWorld() const {
-  const btRigidBody* rigid = _world ? _world->Simulated(*this) : nullptr;
+  const btRigidBody* rigid = _world ? _world->simulation().Simulated(*this) : nullptr;
   if (!rigid || rigid->getInvMass() == 0.0f) return Mat3(0.0f);
   const btMatrix3x3& m = rigid->getInvInertiaTensorWorld();
   Mat3 out;

@@ -9,7 +9,9 @@ namespace platform {
 class PhysicsWorld;
 namespace physics {
 struct Actor;
-}
+class JointBuilder;
+class World;
+}  // namespace physics
 
 /// How AddForce and AddTorque change the motion.
 enum class ForceMode {
@@ -100,7 +102,8 @@ class RigidBody final : public Component {
   physics::Actor* actor() const { return _actor; }
 
  private:
-  friend class PhysicsWorld;
+  friend class physics::JointBuilder;
+  friend class physics::World;
   void Changed();
 
   float _mass = 1.0f;

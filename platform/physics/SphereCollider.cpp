@@ -1,7 +1,5 @@
 #include "platform/physics/SphereCollider.h"
 
-#include <btBulletDynamicsCommon.h>
-
 PLATFORM_REGISTER_TYPE(platform::SphereCollider, "platform::SphereCollider") {
   type.Base<platform::Collider>().Field("radius", &platform::SphereCollider::_radius,
                                         platform::reflect::kAuthored);
@@ -12,10 +10,6 @@ namespace platform {
 void SphereCollider::radius(float value) {
   _radius = value;
   ShapeChanged();
-}
-
-std::unique_ptr<btCollisionShape> SphereCollider::CreateShape(const Vec3& scale) const {
-  return std::make_unique<btSphereShape>(ShapeGeometry(scale).radius);
 }
 
 ColliderGeometry SphereCollider::ShapeGeometry(const Vec3& scale) const {

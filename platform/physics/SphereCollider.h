@@ -10,7 +10,6 @@ class SphereCollider final : public Collider {
   float radius() const { return _radius; }
   void radius(float value);
 
-  std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;
   ColliderGeometry ShapeGeometry(const Vec3& scale) const override;
 
  private:

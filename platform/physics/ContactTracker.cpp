@@ -3,19 +3,18 @@
 // raise begin (enter) and pairs that vanished raise end (exit). The notifications are
 // queued and delivered in the PhysicsEvents phase, never from inside the solver, in the
 // order of the colliders' registration with the world.
+#include "platform/physics/internal/ContactTracker.h"
+
 #include <algorithm>
 
 #include "platform/core/SceneObject.h"
-#include "platform/physics/BulletConvert.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/internal/BulletConvert.h"
+#include "platform/physics/internal/World.h"
 
-namespace platform {
-
-using physics::Actor;
-using physics::ActorKind;
-using physics::ToVec3;
+namespace platform::physics {
 
 namespace {
 
@@ -42,7 +41,7 @@ Vec3 VelocityAt(const btCollisionObject* object, const btVector3& point) {
 
 // The simulation does not collide two bodies that are both at rest (asleep or static),
 // so such a pair keeps the contact it had while their bounds still overlap.
-bool RestingPairHolds(const physics::ColliderPair& pair) {
+bool RestingPairHolds(const ColliderPair& pair) {
   const Collider* a = LiveCollider(pair.a);
   const Collider* b = LiveCollider(pair.b);
   if (pair.trigger || !a || !b || !a->actor() || !b->actor()) return false;
@@ -57,23 +56,23 @@ bool RestingPairHolds(const physics::ColliderPair& pair) {
                               second->m_aabbMax);
 }
 
-bool SamePair(const physics::ColliderPair& x, const physics::ColliderPair& y) {
+bool SamePair(const ColliderPair& x, const ColliderPair& y) {
   return x.orderA == y.orderA && x.orderB == y.orderB && x.trigger == y.trigger;
 }
 
 }  // namespace
 
-bool PhysicsWorld::PairOrder(const Pair& x, const Pair& y) {
+bool ContactTracker::PairOrder(const ColliderPair& x, const ColliderPair& y) {
   if (x.orderA != y.orderA) return x.orderA < y.orderA;
   if (x.orderB != y.orderB) return x.orderB < y.orderB;
   return x.trigger < y.trigger;
 }
 
-void PhysicsWorld::CollectPairs() {
+void ContactTracker::CollectPairs() {
   _scratchPairs.clear();
-  const int manifolds = _dispatcher->getNumManifolds();
+  const int manifolds = _world._dispatcher->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
-    const btPersistentManifold* manifold = _dispatcher->getManifoldByIndexInternal(i);
+    const btPersistentManifold* manifold = _world._dispatcher->getManifoldByIndexInternal(i);
     const int count = manifold->getNumContacts();
     if (count == 0) continue;
     const auto* actor0 = static_cast<const Actor*>(manifold->getBody0()->getUserPointer());
@@ -89,11 +88,12 @@ void PhysicsWorld::CollectPairs() {
     Collider* collider1 = ChildCollider(*actor1, point.m_index1);
     if (!collider0 || !collider1) continue;
     // A manifold made before a layer change may linger until the shapes part.
-    if (!_layers.Collides(collider0->sceneObject()->layer(), collider1->sceneObject()->layer())) {
+    if (!_world._owner.layers().Collides(collider0->sceneObject()->layer(),
+                                         collider1->sceneObject()->layer())) {
       continue;
     }
     const bool firstIsLower = collider0->_registration < collider1->_registration;
-    Pair pair;
+    ColliderPair pair;
     pair.a = firstIsLower ? collider0->id() : collider1->id();
     pair.b = firstIsLower ? collider1->id() : collider0->id();
     pair.orderA = firstIsLower ? collider0->_registration : collider1->_registration;
@@ -103,7 +103,7 @@ void PhysicsWorld::CollectPairs() {
     pair.aIsBody0 = firstIsLower;
     _scratchPairs.push_back(pair);
   }
-  const auto less = &PhysicsWorld::PairOrder;
+  const auto less = &ContactTracker::PairOrder;
   // Stable: of a pair's several manifolds the first found describes the contact.
   std::stable_sort(_scratchPairs.begin(), _scratchPairs.end(), less);
   _scratchPairs.erase(std::unique(_scratchPairs.begin(), _scratchPairs.end(), SamePair),
@@ -120,7 +120,7 @@ void PhysicsWorld::CollectPairs() {
         oldIndex == _pairs.size() ||
         (newIndex < _scratchPairs.size() && less(_scratchPairs[newIndex], _pairs[oldIndex]));
     if (takeOld) {
-      const Pair& ended = _pairs[oldIndex++];
+      const ColliderPair& ended = _pairs[oldIndex++];
       if (RestingPairHolds(ended)) {
         _heldOver.push_back(ended);
         continue;
@@ -132,7 +132,7 @@ void PhysicsWorld::CollectPairs() {
       event.begin = false;
       _events.push_back(std::move(event));
     } else if (takeNew) {
-      const Pair& began = _scratchPairs[newIndex++];
+      const ColliderPair& began = _scratchPairs[newIndex++];
       PendingEvent event;
       event.a = began.a;
       event.b = began.b;
@@ -149,17 +149,17 @@ void PhysicsWorld::CollectPairs() {
       ++newIndex;
     }
   }
-  for (Pair& pair : _scratchPairs) pair.manifold = nullptr;
+  for (ColliderPair& pair : _scratchPairs) pair.manifold = nullptr;
   _pairs.swap(_scratchPairs);
   if (!_heldOver.empty()) {
     _pairs.insert(_pairs.end(), _heldOver.begin(), _heldOver.end());
     _heldOver.clear();
-    std::sort(_pairs.begin(), _pairs.end(), &PhysicsWorld::PairOrder);
+    std::sort(_pairs.begin(), _pairs.end(), &ContactTracker::PairOrder);
   }
 }
 
-Contact PhysicsWorld::MakeContact(const btPersistentManifold& manifold, Collider& self,
-                                  Collider& other, bool selfIsBody0) const {
+Contact ContactTracker::MakeContact(const btPersistentManifold& manifold, Collider& self,
+                                    Collider& other, bool selfIsBody0) const {
   Contact contact;
   contact.collider = &other;
   contact.thisCollider = &self;
@@ -178,15 +178,15 @@ Contact PhysicsWorld::MakeContact(const btPersistentManifold& manifold, Collider
   }
   if (!contact.points.empty()) {
     contact.normal = contact.points.front().normal;
-    const btVector3 at = physics::ToBullet(contact.points.front().point);
+    const btVector3 at = ToBullet(contact.points.front().point);
     contact.relativeVelocity = VelocityAt(otherObject, at) - VelocityAt(selfObject, at);
   }
   return contact;
 }
 
-void PhysicsWorld::HoldPairsOfDormant() {
+void ContactTracker::HoldPairsOfDormant() {
   std::size_t kept = 0;
-  for (const Pair& pair : _pairs) {
+  for (const ColliderPair& pair : _pairs) {
     bool held = false;
     Actor* sides[2] = {nullptr, nullptr};
     for (int side = 0; side < 2; ++side) {
@@ -204,32 +204,82 @@ void PhysicsWorld::HoldPairsOfDormant() {
   _pairs.resize(kept);
 }
 
-void PhysicsWorld::ResumePairs(std::vector<Pair>& pairs) {
+void ContactTracker::ResumePairs(std::vector<ColliderPair>& pairs) {
   // Pairs of colliders that left the world (or re-registered) while held are void.
   auto current = [this](ObjectId id, std::uint64_t order) {
     const Collider* collider = LiveCollider(id);
-    return collider && collider->_world == this && collider->_registration == order;
+    return collider && _world.Owns(collider->_world) && collider->_registration == order;
   };
-  for (const Pair& pair : pairs) {
+  for (const ColliderPair& pair : pairs) {
     if (current(pair.a, pair.orderA) && current(pair.b, pair.orderB)) _pairs.push_back(pair);
   }
-  std::sort(_pairs.begin(), _pairs.end(), &PhysicsWorld::PairOrder);
+  std::sort(_pairs.begin(), _pairs.end(), &ContactTracker::PairOrder);
   _pairs.erase(std::unique(_pairs.begin(), _pairs.end(), SamePair), _pairs.end());
 }
 
-void PhysicsWorld::ForgetPairsOf(const Collider& collider) {
+void ContactTracker::ForgetPairsOf(const Collider& collider) {
   const ObjectId id = collider.id();
-  std::erase_if(_pairs, [id](const Pair& pair) { return pair.a == id || pair.b == id; });
+  std::erase_if(_pairs, [id](const ColliderPair& pair) { return pair.a == id || pair.b == id; });
   std::erase_if(_events,
                 [id](const PendingEvent& event) { return event.a == id || event.b == id; });
 }
 
-void PhysicsWorld::DeliverEvents() {
+namespace {
+
+// The objects that hear about a collider's overlaps: its own and its body's.
+template <class Call>
+void ForEachListener(Collider& self, Call&& call) {
+  std::vector<ObjectId> listeners;
+  SceneObject* own = self.sceneObject();
+  for (const auto& component : own->components()) listeners.push_back(component->id());
+  if (RigidBody* body = self.attachedRigidbody(); body && body->sceneObject() != own) {
+    for (const auto& component : body->sceneObject()->components()) {
+      listeners.push_back(component->id());
+    }
+  }
+  // By id: a hook may destroy any listener, or the colliders themselves.
+  for (ObjectId id : listeners) {
+    auto* component = dynamic_cast<Component*>(Object::Resolve(id));
+    if (component && component->isActiveAndEnabled() && !call(*component)) return;
+  }
+}
+
+void DeliverTrigger(Collider& self, Collider& other, bool enter) {
+  const ObjectId otherId = other.id();
+  ForEachListener(self, [&](Component& component) {
+    Collider* still = LiveCollider(otherId);
+    if (!still) return false;
+    if (enter) {
+      component.OnTriggerEnter(*still);
+    } else {
+      component.OnTriggerExit(*still);
+    }
+    return true;
+  });
+}
+
+void DeliverContact(Collider& self, const Contact& contact, bool begin) {
+  const ObjectId otherId = contact.collider->id();
+  const ObjectId selfId = self.id();
+  ForEachListener(self, [&](Component& component) {
+    if (!LiveCollider(otherId) || !LiveCollider(selfId)) return false;
+    if (begin) {
+      component.OnContactBegin(contact);
+    } else {
+      component.OnContactEnd(contact);
+    }
+    return true;
+  });
+}
+
+}  // namespace
+
+void ContactTracker::DeliverEvents() {
   std::vector<PendingEvent> events;
   events.swap(_events);
   auto live = [this](ObjectId id) {
     Collider* collider = LiveCollider(id);
-    return collider && collider->_world == this ? collider : nullptr;
+    return collider && _world.Owns(collider->_world) ? collider : nullptr;
   };
   for (PendingEvent& event : events) {
     Collider* a = live(event.a);
@@ -261,54 +311,4 @@ void PhysicsWorld::DeliverEvents() {
   }
 }
 
-namespace {
-
-// The objects that hear about a collider's overlaps: its own and its body's.
-template <class Call>
-void ForEachListener(Collider& self, Call&& call) {
-  std::vector<ObjectId> listeners;
-  SceneObject* own = self.sceneObject();
-  for (const auto& component : own->components()) listeners.push_back(component->id());
-  if (RigidBody* body = self.attachedRigidbody(); body && body->sceneObject() != own) {
-    for (const auto& component : body->sceneObject()->components()) {
-      listeners.push_back(component->id());
-    }
-  }
-  // By id: a hook may destroy any listener, or the colliders themselves.
-  for (ObjectId id : listeners) {
-    auto* component = dynamic_cast<Component*>(Object::Resolve(id));
-    if (component && component->isActiveAndEnabled() && !call(*component)) return;
-  }
-}
-
-}  // namespace
-
-void PhysicsWorld::DeliverTrigger(Collider& self, Collider& other, bool enter) {
-  const ObjectId otherId = other.id();
-  ForEachListener(self, [&](Component& component) {
-    Collider* still = LiveCollider(otherId);
-    if (!still) return false;
-    if (enter) {
-      component.OnTriggerEnter(*still);
-    } else {
-      component.OnTriggerExit(*still);
-    }
-    return true;
-  });
-}
-
-void PhysicsWorld::DeliverContact(Collider& self, const Contact& contact, bool begin) {
-  const ObjectId otherId = contact.collider->id();
-  const ObjectId selfId = self.id();
-  ForEachListener(self, [&](Component& component) {
-    if (!LiveCollider(otherId) || !LiveCollider(selfId)) return false;
-    if (begin) {
-      component.OnContactBegin(contact);
-    } else {
-      component.OnContactEnd(contact);
-    }
-    return true;
-  });
-}
-
-}  // namespace platform
+}  // namespace platform::physics

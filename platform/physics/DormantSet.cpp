@@ -5,21 +5,17 @@
 // have touched them (an awake or moving body, a trigger or a code move overlaps their
 // bounds) or code changes their motion; the simulation then decides whether they wake,
 // as it would have had they stayed.
-#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include "platform/physics/internal/DormantSet.h"
+
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
 
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/ConfigurableJoint.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/RigidBody.h"
+#include "platform/physics/internal/World.h"
 
-namespace platform {
-
-using physics::Actor;
-using physics::ActorKind;
+namespace platform::physics {
 
 namespace {
 
@@ -33,15 +29,7 @@ Collider* LiveCollider(ObjectId id) {
 
 }  // namespace
 
-Actor* PhysicsWorld::OtherSide(const ConfigurableJoint& joint, const Actor& actor) {
-  if (!joint._constraint) return nullptr;
-  btRigidBody* a = &joint._constraint->getRigidBodyA();
-  btRigidBody* other = a == actor.object.get() ? &joint._constraint->getRigidBodyB() : a;
-  // The world's fixed body carries no actor.
-  return static_cast<Actor*>(other->getUserPointer());
-}
-
-bool PhysicsWorld::OverlapsForeignTrigger(const Actor& actor) const {
+bool DormantSet::OverlapsForeignTrigger(const Actor& actor) const {
   struct Callback final : btBroadphaseAabbCallback {
     const Actor* self = nullptr;
     bool found = false;
@@ -53,16 +41,16 @@ bool PhysicsWorld::OverlapsForeignTrigger(const Actor& actor) const {
     }
   };
   const btBroadphaseProxy* proxy = actor.object->getBroadphaseHandle();
-  if (_triggerActors == 0 || !proxy) return false;
+  if (_world._triggerActors == 0 || !proxy) return false;
   Callback callback;
   callback.self = &actor;
-  _broadphase->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, callback);
+  _world._broadphase->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, callback);
   return callback.found;
 }
 
-void PhysicsWorld::RetireSleepers() {
+void DormantSet::RetireSleepers() {
   _sleepers.clear();
-  const auto& bodies = _dynamics->getNonStaticRigidBodies();
+  const auto& bodies = _world._dynamics->getNonStaticRigidBodies();
   for (int i = 0; i < bodies.size(); ++i) {
     const btRigidBody* rigid = bodies[i];
     if (rigid->isKinematicObject() || rigid->getActivationState() != ISLAND_SLEEPING) continue;
@@ -79,7 +67,7 @@ void PhysicsWorld::RetireSleepers() {
     for (Actor* sleeper : _sleepers) {
       if (!sleeper->retiring) continue;
       for (const ConfigurableJoint* joint : sleeper->joints) {
-        const Actor* other = OtherSide(*joint, *sleeper);
+        const Actor* other = JointBuilder::OtherSide(*joint, *sleeper);
         if (other && !other->retiring) {
           sleeper->retiring = false;
           changed = true;
@@ -96,41 +84,38 @@ void PhysicsWorld::RetireSleepers() {
     btRigidBody& rigid = *sleeper->rigid();
     const btBroadphaseProxy* proxy = rigid.getBroadphaseHandle();
     sleeper->dormantLeaf =
-        _dormantTree.insert(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), sleeper);
-    for (ConfigurableJoint* joint : sleeper->joints) {
-      if (!joint->_constraintInWorld) continue;
-      _dynamics->removeConstraint(joint->_constraint.get());
-      joint->_constraintInWorld = false;
-    }
-    _dynamics->removeRigidBody(&rigid);
+        _tree.insert(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), sleeper);
+    _world._joints.Suspend(*sleeper);
+    _world._dynamics->removeRigidBody(&rigid);
     sleeper->inWorld = false;
     sleeper->dormant = true;
-    ++_dormantCount;
+    ++_count;
     any = true;
   }
-  if (any) HoldPairsOfDormant();
+  if (any) _world._contacts.HoldPairsOfDormant();
 }
 
-void PhysicsWorld::Restore(Actor& actor) {
+void DormantSet::Restore(Actor& actor) {
   // The body comes back with everything it was tied to while asleep: jointed bodies and
   // dormant bodies it touched (a contact needs both sides in the simulation).
   std::vector<Actor*> work{&actor};
   std::vector<Actor*> restored;
-  std::vector<Pair> pairs;
+  std::vector<ColliderPair> pairs;
   while (!work.empty()) {
     Actor* next = work.back();
     work.pop_back();
     if (!next->dormant) continue;
-    _dormantTree.remove(next->dormantLeaf);
+    _tree.remove(next->dormantLeaf);
     next->dormantLeaf = nullptr;
     next->dormant = false;
-    --_dormantCount;
-    InsertIntoWorld(*next);
+    --_count;
+    _world.InsertIntoWorld(*next);
     restored.push_back(next);
     for (const ConfigurableJoint* joint : next->joints) {
-      if (Actor* other = OtherSide(*joint, *next); other && other->dormant) work.push_back(other);
+      if (Actor* other = JointBuilder::OtherSide(*joint, *next); other && other->dormant)
+        work.push_back(other);
     }
-    for (const Pair& pair : next->heldPairs) {
+    for (const ColliderPair& pair : next->heldPairs) {
       for (ObjectId id : {pair.a, pair.b}) {
         Collider* collider = LiveCollider(id);
         if (collider && collider->_actor && collider->_actor->dormant) {
@@ -141,46 +126,40 @@ void PhysicsWorld::Restore(Actor& actor) {
     pairs.insert(pairs.end(), next->heldPairs.begin(), next->heldPairs.end());
     next->heldPairs.clear();
   }
-  for (Actor* back : restored) {
-    for (ConfigurableJoint* joint : back->joints) {
-      if (joint->_constraintInWorld) continue;
-      _dynamics->addConstraint(joint->_constraint.get(), !joint->_enableCollision);
-      joint->_constraintInWorld = true;
-    }
-  }
-  if (!pairs.empty()) ResumePairs(pairs);
+  for (Actor* back : restored) _world._joints.Resume(*back);
+  if (!pairs.empty()) _world._contacts.ResumePairs(pairs);
 }
 
-void PhysicsWorld::CollectDormant(const btVector3& min, const btVector3& max) {
-  struct Collect final : btDbvt::ICollide {
+const std::vector<Actor*>& DormantSet::Collect(const btVector3& min, const btVector3& max) {
+  struct Collector final : btDbvt::ICollide {
     std::vector<Actor*>* out = nullptr;
     void Process(const btDbvtNode* leaf) override {
       out->push_back(static_cast<Actor*>(leaf->data));
     }
   };
-  _dormantHits.clear();
-  if (!_dormantTree.m_root) return;
-  Collect collect;
-  collect.out = &_dormantHits;
-  _dormantTree.collideTV(_dormantTree.m_root, btDbvtVolume::FromMM(min, max), collect);
+  _hits.clear();
+  if (!_tree.m_root) return _hits;
+  Collector collect;
+  collect.out = &_hits;
+  _tree.collideTV(_tree.m_root, btDbvtVolume::FromMM(min, max), collect);
+  return _hits;
 }
 
-void PhysicsWorld::RestoreOverlapping(const btVector3& min, const btVector3& max) {
-  if (_dormantCount == 0) return;
-  CollectDormant(min, max);
-  for (Actor* actor : _dormantHits) {
+void DormantSet::RestoreOverlapping(const btVector3& min, const btVector3& max) {
+  if (_count == 0) return;
+  for (Actor* actor : Collect(min, max)) {
     if (actor->dormant) Restore(*actor);
   }
 }
 
-void PhysicsWorld::RestoreNearMovers() {
-  if (_dormantCount == 0) return;
+void DormantSet::RestoreNearMovers() {
+  if (_count == 0) return;
   const float dt = Time::fixedDeltaTime();
   const btVector3 reach(gContactBreakingThreshold + kMotionSlack,
                         gContactBreakingThreshold + kMotionSlack,
                         gContactBreakingThreshold + kMotionSlack);
   // Restored bodies join this list asleep, so they are skipped as they arrive.
-  const auto& bodies = _dynamics->getNonStaticRigidBodies();
+  const auto& bodies = _world._dynamics->getNonStaticRigidBodies();
   for (int i = 0; i < bodies.size(); ++i) {
     const btRigidBody& rigid = *bodies[i];
     const auto* actor = static_cast<const Actor*>(rigid.getUserPointer());
@@ -207,4 +186,4 @@ void PhysicsWorld::RestoreNearMovers() {
   }
 }
 
-}  // namespace platform
+}  // namespace platform::physics

@@ -1,0 +1,57 @@
+#pragma once
+// Joint building of the physics world: turns each ConfigurableJoint into a simulated
+// constraint between its bodies, rebuilt whenever the joint or one of its bodies changes.
+// Internal to platform/physics.
+#include <vector>
+
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+
+namespace platform {
+class ConfigurableJoint;
+class RigidBody;
+}  // namespace platform
+
+namespace platform::physics {
+
+struct Actor;
+class World;
+
+/// The simulated constraint of one joint (owned by the joint while it is built).
+struct JointConstraint final : btGeneric6DofSpring2Constraint {
+  using btGeneric6DofSpring2Constraint::btGeneric6DofSpring2Constraint;
+};
+
+class JointBuilder {
+ public:
+  explicit JointBuilder(World& world) : _world(world) {}
+
+  /// Drops every constraint and lets the joints go (the world is ending).
+  void ReleaseAll();
+  void Add(ConfigurableJoint& joint);
+  void Remove(ConfigurableJoint& joint);
+  void Changed(ConfigurableJoint& joint);
+  /// Joints of `body` (on its object or connected to it) are rebuilt in the next flush;
+  /// with `drop`, their constraints go at once (the body is leaving).
+  void BodyChanged(const RigidBody& body, bool drop);
+  /// Some joint may now be buildable (a body entered the simulation).
+  void MarkDirty() { _dirty = true; }
+  /// Rebuilds the joints marked for it (the last part of a flush).
+  void RebuildDirty();
+  /// Takes the constraints of `actor`'s joints down and marks them for a rebuild.
+  void DropJointsOf(const Actor& actor);
+  /// Takes the constraints of a sleeping `actor` out of the simulation / back in.
+  void Suspend(const Actor& actor);
+  void Resume(const Actor& actor);
+  /// The actor at the other end of `joint` from `actor`; nullptr for the world.
+  static Actor* OtherSide(const ConfigurableJoint& joint, const Actor& actor);
+
+ private:
+  void Drop(ConfigurableJoint& joint);
+  void Rebuild(ConfigurableJoint& joint);
+
+  World& _world;
+  std::vector<ConfigurableJoint*> _joints;
+  bool _dirty = false;
+};
+
+}  // namespace platform::physics
