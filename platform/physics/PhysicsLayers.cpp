@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/reflect/JsonText.h"
 
 namespace platform {
 namespace {
@@ -80,8 +81,10 @@ bool PhysicsLayers::LoadText(std::string_view text, const std::string& source) {
     Log::Error("Physics layers: " + source + ": " + where + ": " + what);
     return false;
   };
-  const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-  if (root.is_discarded()) return fail("/", "not valid JSON");
+  std::string problem;
+  const std::optional<nlohmann::json> parsed = reflect::ParseJson(text, problem);
+  if (!parsed) return fail("/", problem);
+  const nlohmann::json& root = *parsed;
   if (!root.is_object()) return fail("/", "expected an object");
 
   std::array<std::string, kCount> names;
