@@ -84,9 +84,9 @@ FetchOutcome FetchFromUrl(const FetchRequest& request, FetchCancellation& cancel
 
   httplib::Client client(parts.schemeHostPort);
   if (!client.is_valid()) return Failure("the address " + shown + " cannot be used");
-  // The transport's limits are the fetch's own, so a worker whose fetch was abandoned
-  // at the deadline ends soon after it by itself.
-  const auto timeout = std::chrono::duration<double>(request.timeoutSeconds);
+  // The service's deadline ends a slow fetch; the transport's own limits are a little
+  // longer, only so that a worker abandoned at the deadline ends by itself soon after.
+  const auto timeout = std::chrono::duration<double>(request.timeoutSeconds + 1.0);
   client.set_connection_timeout(timeout);
   client.set_read_timeout(timeout);
   client.set_write_timeout(timeout);
