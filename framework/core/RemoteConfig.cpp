@@ -111,10 +111,7 @@ void RemoteConfig::Start() {
   if (HarborSettings* settings = platform::Resources::Load<HarborSettings>("HarborSettings")) {
     service.SetEnvironmentID(settings->remoteConfigEnvironmentID);
   } else {
-    // Boot goes on: the fetch asks for the default environment.
-    platform::Log::Error(
-        "RemoteConfig: the named resource \"HarborSettings\" was not found; fetching with an "
-        "empty environment id");
+    // Boot goes on (the lookup reported why): the fetch asks for the default environment.
     service.SetEnvironmentID("");
   }
   service.FetchConfigs(UserAttributes{}, AppAttributes{});
@@ -153,5 +150,7 @@ platform::Routine RemoteConfig::LoadMainScene() {
       platform::SceneManager::LoadSceneAsync(mainSceneIndex, platform::LoadSceneMode::Additive);
   while (minimumWaitDuration > platform::Time::time() - _bornTime) co_await platform::NextFrame();
   while (!load->isDone()) co_await platform::NextFrame();
+  // A main scene that did not load was reported by the load; the boot scene stays.
+  if (load->failed()) co_return;
   platform::SceneManager::UnloadSceneAsync(bootIndex);
 }
