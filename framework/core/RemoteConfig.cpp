@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/reflect/JsonText.h"
 
 PLATFORM_REGISTER_TYPE(RemoteConfig::UserAttributes, "RemoteConfig::UserAttributes") {
   type.Field("expansionFlag", &RemoteConfig::UserAttributes::expansionFlag);
@@ -68,7 +69,9 @@ bool RemoteConfig::GetBool(std::string_view key, bool defaultValue) const {
 
 platform::Vec3 RemoteConfig::GetVector3(std::string_view key, platform::Vec3 defaultValue) const {
   if (!Present(key)) return defaultValue;
-  const nlohmann::json value = nlohmann::json::parse(Config().GetJson(key, ""), nullptr, false);
+  std::string problem;
+  const nlohmann::json value =
+      platform::reflect::ParseJson(Config().GetJson(key, ""), problem).value_or(nlohmann::json());
   platform::Vec3 result{0, 0, 0};
   bool valid = value.is_object();
   const char* axes[] = {"x", "y", "z"};
