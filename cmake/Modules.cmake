@@ -77,3 +77,14 @@ function(add_module_bench name)
   target_link_libraries(${name} PRIVATE project_options benchmark::benchmark)
   link_modules(${name} ${ARG_LIBS})
 endfunction()
+
+# add_fuzz_target(NAME SOURCES files... LIBS modules...): a libFuzzer binary. The
+# libraries it calls are instrumented too (see ROPEFIELD_BUILD_FUZZ).
+function(add_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE project_options)
+  link_modules(${name} ${ARG_LIBS})
+endfunction()

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/math/Random.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/reflect/JsonText.h"
 #include "platform/services/RemoteConfigService.h"
 
 PLATFORM_REGISTER_TYPE(Managers::LevelManager::LevelRemote, "Managers::LevelManager::LevelRemote") {
@@ -167,7 +168,10 @@ void LevelManager::RetrieveRemoteFunnel() {
   if (!remote || !remote->HasKey(kFunnelKey)) return;
   const std::string text =
       platform::RemoteConfigService::Get().appConfig().GetJson(kFunnelKey, "{}");
-  const nlohmann::json funnel = nlohmann::json::parse(text, nullptr, false);
+  // A text value may carry a document of its own: bounded like any outside JSON.
+  std::string problem;
+  const nlohmann::json funnel =
+      platform::reflect::ParseJson(text, problem).value_or(nlohmann::json());
   if (!funnel.is_object()) {
     platform::Log::Error("The level funnel is not a JSON object; the authored level order stays");
     return;

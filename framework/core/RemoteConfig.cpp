@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/reflect/JsonText.h"
 
 PLATFORM_REGISTER_TYPE(RemoteConfig::UserAttributes, "RemoteConfig::UserAttributes") {
   type.Field("expansionFlag", &RemoteConfig::UserAttributes::expansionFlag);
@@ -68,7 +69,9 @@ bool RemoteConfig::GetBool(std::string_view key, bool defaultValue) const {
 
 platform::Vec3 RemoteConfig::GetVector3(std::string_view key, platform::Vec3 defaultValue) const {
   if (!Present(key)) return defaultValue;
-  const nlohmann::json value = nlohmann::json::parse(Config().GetJson(key, ""), nullptr, false);
+  std::string problem;
+  const nlohmann::json value =
+      platform::reflect::ParseJson(Config().GetJson(key, ""), problem).value_or(nlohmann::json());
   platform::Vec3 result{0, 0, 0};
   bool valid = value.is_object();
   const char* axes[] = {"x", "y", "z"};
@@ -111,10 +114,7 @@ void RemoteConfig::Start() {
   if (HarborSettings* settings = platform::Resources::Load<HarborSettings>("HarborSettings")) {
     service.SetEnvironmentID(settings->remoteConfigEnvironmentID);
   } else {
-    // Boot goes on: the fetch asks for the default environment.
-    platform::Log::Error(
-        "RemoteConfig: the named resource \"HarborSettings\" was not found; fetching with an "
-        "empty environment id");
+    // Boot goes on (the lookup reported why): the fetch asks for the default environment.
     service.SetEnvironmentID("");
   }
   service.FetchConfigs(UserAttributes{}, AppAttributes{});
@@ -153,5 +153,7 @@ platform::Routine RemoteConfig::LoadMainScene() {
       platform::SceneManager::LoadSceneAsync(mainSceneIndex, platform::LoadSceneMode::Additive);
   while (minimumWaitDuration > platform::Time::time() - _bornTime) co_await platform::NextFrame();
   while (!load->isDone()) co_await platform::NextFrame();
+  // A main scene that did not load was reported by the load; the boot scene stays.
+  if (load->failed()) co_return;
   platform::SceneManager::UnloadSceneAsync(bootIndex);
 }

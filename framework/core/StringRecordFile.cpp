@@ -1,8 +1,8 @@
 #include "framework/core/StringRecordFile.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+
+#include "platform/core/DataFile.h"
 
 namespace Helpers {
 namespace {
@@ -116,34 +116,15 @@ std::optional<std::string> StringRecordFile::Decode(std::string_view bytes, std:
 
 bool StringRecordFile::Write(const std::filesystem::path& path, std::string_view text,
                              std::string& error) {
-  const std::string bytes = Encode(text);
-  // Written beside the target and renamed over it, so a failed write keeps the old file.
-  std::filesystem::path partial = path;
-  partial += ".partial";
-  std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-  if (file) file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (file) file.close();
-  std::error_code renameError;
-  if (file) std::filesystem::rename(partial, path, renameError);
-  if (!file || renameError) {
-    std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
-    error = "cannot write " + path.string();
-    return false;
-  }
-  return true;
+  return platform::WriteDataFile(path, Encode(text), error);
 }
 
 std::optional<std::string> StringRecordFile::Read(const std::filesystem::path& path,
                                                   std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = "cannot read " + path.string();
-    return std::nullopt;
-  }
-  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::optional<std::string> bytes = platform::ReadDataFile(path, error);
+  if (!bytes) return std::nullopt;
   std::string cause;
-  std::optional<std::string> text = Decode(bytes, cause);
+  std::optional<std::string> text = Decode(*bytes, cause);
   if (!text) error = path.string() + ": " + cause;
   return text;
 }

@@ -17,9 +17,11 @@ class StringRecordFile {
   /// The text of `bytes`; nothing (with `error` set) when they are not such a file.
   static std::optional<std::string> Decode(std::string_view bytes, std::string& error);
 
-  /// Creates or overwrites `path`; false (with `error` set) when it cannot be written.
+  /// Creates or replaces `path` as platform::WriteDataFile does (no link followed, the old
+  /// file kept on failure); false (with `error` set) when it cannot be written.
   static bool Write(const std::filesystem::path& path, std::string_view text, std::string& error);
-  /// Reads `path`; nothing (with `error` set) when it cannot be read or decoded.
+  /// Reads `path`; nothing (with `error` set) when it cannot be read (a link is refused)
+  /// or decoded.
   static std::optional<std::string> Read(const std::filesystem::path& path, std::string& error);
 };
 

@@ -6,6 +6,7 @@
 #include "platform/core/DataFolder.h"
 #include "platform/math/Math.h"
 #include "platform/math/Random.h"
+#include "platform/reflect/JsonText.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
@@ -122,7 +123,8 @@ void Utils::WriteSaveFile(const std::filesystem::path& path, const platform::ref
 
 std::optional<platform::reflect::Json> Utils::ReadSaveFile(const std::filesystem::path& path) {
   std::error_code ignored;
-  if (!std::filesystem::is_regular_file(path, ignored)) {
+  // A link counts as present, so that reading it is refused with its own message.
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ignored))) {
     platform::Log::Error("File not found in " + path.string());
     return std::nullopt;
   }
@@ -132,9 +134,10 @@ std::optional<platform::reflect::Json> Utils::ReadSaveFile(const std::filesystem
     platform::Log::Error("LoadSerializable: " + error);
     return std::nullopt;
   }
-  platform::reflect::Json json = platform::reflect::Json::parse(*text, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) {
-    ReportUnreadable(path, "the text is not a JSON object");
+  std::string problem;
+  std::optional<platform::reflect::Json> json = platform::reflect::ParseJson(*text, problem);
+  if (!json || !json->is_object()) {
+    ReportUnreadable(path, json ? "the text is not a JSON object" : "the text is " + problem);
     return std::nullopt;
   }
   return json;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/math/Color.h"
+#include "platform/reflect/JsonText.h"
 #include "platform/reflect/Reflect.h"
 
 namespace fuzzing {
@@ -34,6 +35,7 @@ PLATFORM_REGISTER_TYPE(fuzzing::Inner, "fuzzing::Inner") {
 PLATFORM_REGISTER_TYPE(fuzzing::Outer, "fuzzing::Outer") {
   type.Field("flag", &fuzzing::Outer::flag)
       .Field("count", &fuzzing::Outer::count)
+      .Range(-1000, 1000)
       .Field("scale", &fuzzing::Outer::scale)
       .Field("label", &fuzzing::Outer::label)
       .Field("mode", &fuzzing::Outer::mode)
@@ -42,11 +44,13 @@ PLATFORM_REGISTER_TYPE(fuzzing::Outer, "fuzzing::Outer") {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto json = platform::reflect::Json::parse(data, data + size, nullptr, false);
-  if (json.is_discarded()) return 0;
+  std::string error;
+  const auto json = platform::reflect::ParseJson(
+      std::string_view(reinterpret_cast<const char*>(data), size), error);
+  if (!json) return 0;
   fuzzing::Outer record;
   platform::reflect::RecordReadContext context;
-  platform::reflect::ReadRecord(fuzzing::Outer::StaticType(), &record, json, context, "");
+  platform::reflect::ReadRecord(fuzzing::Outer::StaticType(), &record, *json, context, "");
   (void)platform::reflect::WriteRecord(fuzzing::Outer::StaticType(), &record).dump();
   return 0;
 }

@@ -10,14 +10,22 @@ namespace platform {
 
 bool BuildSettings::Read(BuildSettings& out, std::string& error) {
   out = BuildSettings();
+  if (Parse(out, error)) return true;
+  out._broken = true;
+  return false;
+}
+
+bool BuildSettings::Parse(BuildSettings& out, std::string& error) {
   ContentLocation location;
   if (!ContentRoot::Locate("build.json", location, error)) return false;
+  out._file = location.display;
   std::error_code status;
   if (!std::filesystem::exists(location.file, status)) return true;
   reflect::Json document;
   if (!ReadJsonFile(location, document, error)) return false;
 
   BuildSettings read;
+  read._file = location.display;
   reflect::RecordReadContext context;
   auto fail = [&] {
     error = location.display + ": " + context.error();

@@ -15,8 +15,14 @@ class BuildSettings {
  public:
   /// Reads build.json of the current content folder into `out`. A missing file is an
   /// empty build; a broken one fails with the whole message in `error` (file and JSON
-  /// path of the bad value) and leaves `out` empty.
+  /// path of the bad value) and leaves `out` empty and broken().
   static bool Read(BuildSettings& out, std::string& error);
+
+  /// Whether build.json could not be read (its error was reported when it was read), so
+  /// that lookups in the empty list need not report again.
+  bool broken() const { return _broken; }
+  /// How messages name build.json ("content/build.json").
+  const std::string& file() const { return _file; }
 
   /// Scene content paths in build-index order.
   const std::vector<std::string>& scenes() const { return _scenes; }
@@ -29,8 +35,12 @@ class BuildSettings {
   const std::string* ResourcePath(std::string_view name) const;
 
  private:
+  static bool Parse(BuildSettings& out, std::string& error);
+
   std::vector<std::string> _scenes;
   std::map<std::string, std::string, std::less<>> _resources;
+  bool _broken = false;
+  std::string _file = "build.json";
 };
 
 }  // namespace platform

@@ -3,21 +3,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/reflect/JsonText.h"
+
 namespace platform {
-namespace {
-
-/// The parser's own account without its code prefix: "line 3, column 7: syntax error ...".
-std::string DescribeParseError(const reflect::Json::parse_error& failure) {
-  const std::string text = failure.what();
-  const std::size_t at = text.find("line ");
-  if (at == std::string::npos) return "byte " + std::to_string(failure.byte) + ": not valid JSON";
-  const std::string where = text.substr(at);
-  const std::size_t colon = where.find(": ");
-  if (colon == std::string::npos) return where + ": not valid JSON";
-  return where.substr(0, colon) + ": not valid JSON: " + where.substr(colon + 2);
-}
-
-}  // namespace
 
 bool ReadJsonFile(const ContentLocation& location, reflect::Json& out, std::string& error) {
   std::error_code status;
@@ -32,12 +20,13 @@ bool ReadJsonFile(const ContentLocation& location, reflect::Json& out, std::stri
     error = location.display + ": the file cannot be read";
     return false;
   }
-  try {
-    out = reflect::Json::parse(text);
-  } catch (const reflect::Json::parse_error& failure) {
-    error = location.display + ": " + DescribeParseError(failure);
+  std::string problem;
+  std::optional<reflect::Json> parsed = reflect::ParseJson(text, problem);
+  if (!parsed) {
+    error = location.display + ": " + problem;
     return false;
   }
+  out = std::move(*parsed);
   return true;
 }
 

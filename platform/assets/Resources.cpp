@@ -7,8 +7,14 @@ namespace platform {
 
 DataAsset* Resources::Load(std::string_view name) {
   AssetDatabase& database = AssetDatabase::Current();
-  const std::string* path = database.buildSettings().ResourcePath(name);
-  return path ? database.LoadAsset(*path) : nullptr;
+  const BuildSettings& build = database.buildSettings();
+  if (const std::string* path = build.ResourcePath(name)) return database.LoadAsset(*path);
+  // A build list that could not be read was reported then.
+  if (!build.broken()) {
+    Log::Error("Resources.Load: " + build.file() + " lists no resource named \"" +
+               std::string(name) + "\"");
+  }
+  return nullptr;
 }
 
 void Resources::ReportWrongType(std::string_view name, const DataAsset& asset,

@@ -10,9 +10,8 @@ namespace platform {
 /// first use and shared from then on.
 class Resources {
  public:
-  /// The resource called `name`. nullptr when the table has no such name (nothing is
-  /// logged: the caller decides); nullptr with the file's error logged when the file
-  /// is missing or broken.
+  /// The resource called `name`; nullptr once the failure is logged: a name the table
+  /// does not hold, or the error of its file (missing or broken) or of the build list.
   static DataAsset* Load(std::string_view name);
   /// Typed: a resource of another type logs an error and gives nullptr.
   template <class T>

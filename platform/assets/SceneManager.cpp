@@ -1,5 +1,7 @@
 #include "platform/assets/SceneManager.h"
 
+#include <optional>
+
 #include "platform/assets/AssetDatabase.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -15,10 +17,11 @@ const BuildSettings& Build() {
 }
 
 /// The content path of scene `buildIndex`, or nullptr after logging why there is none.
+/// A build list that could not be read was reported then; its empty list is not.
 const std::string* ScenePathOrLog(int buildIndex, const char* operation) {
   const BuildSettings& build = Build();
   const std::string* path = build.ScenePath(buildIndex);
-  if (!path) {
+  if (!path && !build.broken()) {
     Log::Error(std::string("SceneManager.") + operation + ": build index " +
                std::to_string(buildIndex) + " is out of range (the build list has " +
                std::to_string(build.sceneCount()) + " scenes)");
@@ -26,11 +29,21 @@ const std::string* ScenePathOrLog(int buildIndex, const char* operation) {
   return path;
 }
 
-/// The location of a build-list scene; the list's paths are canonical already.
-ContentLocation LocateBuildScene(const std::string& path) {
+/// The file of build-list scene `buildIndex`, or nothing after logging why there is none:
+/// a listed file that does not exist is named with the entry of the build list.
+std::optional<ContentLocation> BuildSceneOrLog(int buildIndex, const char* operation) {
+  const std::string* path = ScenePathOrLog(buildIndex, operation);
+  if (!path) return std::nullopt;
+  // The list's paths are canonical already.
   ContentLocation location;
   std::string ignored;
-  ContentRoot::Locate(path, location, ignored);
+  ContentRoot::Locate(*path, location, ignored);
+  std::error_code status;
+  if (!std::filesystem::is_regular_file(location.file, status)) {
+    Log::Error(Build().file() + ": /scenes/" + std::to_string(buildIndex) + ": " +
+               location.display + ": no such file");
+    return std::nullopt;
+  }
   return location;
 }
 
@@ -86,9 +99,9 @@ Scene* SceneManager::GetSceneByBuildIndex(int buildIndex) {
 }
 
 Scene* SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
-  const std::string* path = ScenePathOrLog(buildIndex, "LoadScene");
-  if (!path) return nullptr;
-  return Queue().LoadNow(LocateBuildScene(*path), buildIndex, mode);
+  const std::optional<ContentLocation> location = BuildSceneOrLog(buildIndex, "LoadScene");
+  if (!location) return nullptr;
+  return Queue().LoadNow(*location, buildIndex, mode);
 }
 
 Scene* SceneManager::LoadScene(std::string_view path, LoadSceneMode mode) {
@@ -102,10 +115,10 @@ Scene* SceneManager::LoadScene(std::string_view path, LoadSceneMode mode) {
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
-  const std::string* path = ScenePathOrLog(buildIndex, "LoadSceneAsync");
-  if (!path) return Refused();
+  const std::optional<ContentLocation> location = BuildSceneOrLog(buildIndex, "LoadSceneAsync");
+  if (!location) return Refused();
   auto operation = std::make_shared<AsyncOperation>();
-  Queue().EnqueueLoad(LocateBuildScene(*path), buildIndex, mode, operation);
+  Queue().EnqueueLoad(*location, buildIndex, mode, operation);
   return operation;
 }
 

@@ -1,9 +1,13 @@
 #include "platform/input/ScriptedInput.h"
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/input/InputSystem.h"
+#include "platform/reflect/JsonText.h"
 
 namespace platform {
 namespace {
@@ -13,6 +17,7 @@ using Json = nlohmann::json;
 // Times are sums of float deltas; a small tolerance keeps an event written at a
 // frame boundary in that frame.
 constexpr double kTimeTolerance = 1e-6;
+constexpr int kLastFinger = InputSystem::kMaxFingers - 1;
 
 struct Reader {
   const std::string& origin;
@@ -35,7 +40,15 @@ struct Reader {
   bool ReadFinger(const Json& event, const std::string& path, int& out) {
     const auto found = event.find("finger");
     if (found == event.end()) return Fail(path, "missing \"finger\"");
-    if (!found->is_number_integer()) return Fail(path + "/finger", "expected an integer");
+    // Checked before narrowing: a wrapped id would silently name another finger.
+    const bool inRange = found->is_number_unsigned()
+                             ? found->get<std::uint64_t>() <= kLastFinger
+                             : found->is_number_integer() && found->get<std::int64_t>() >= 0 &&
+                                   found->get<std::int64_t>() <= kLastFinger;
+    if (!inRange) {
+      return Fail(path + "/finger", "expected a finger index from 0 to " +
+                                        std::to_string(kLastFinger) + ", found " + found->dump());
+    }
     out = found->get<int>();
     return true;
   }
@@ -66,11 +79,13 @@ std::optional<ScriptedInput> ScriptedInput::LoadFile(const std::string& path, st
 std::optional<ScriptedInput> ScriptedInput::Parse(const std::string& text,
                                                   const std::string& origin, std::string& error) {
   Reader reader{origin, error};
-  const Json root = Json::parse(text, nullptr, false);
-  if (root.is_discarded()) {
-    reader.Fail("/", "not valid JSON");
+  std::string problem;
+  const std::optional<Json> parsed = reflect::ParseJson(text, problem);
+  if (!parsed) {
+    reader.Fail("/", problem);
     return std::nullopt;
   }
+  const Json& root = *parsed;
   const auto events = root.is_object() ? root.find("events") : root.end();
   if (!root.is_object() || events == root.end() || !events->is_array()) {
     reader.Fail("/events", "expected a list of events");

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/reflect/JsonText.h"
 
 namespace platform {
 
@@ -30,10 +31,11 @@ bool PhysicsLayers::LoadFile(const std::string& path) {
 }
 
 bool PhysicsLayers::LoadText(std::string_view text, const std::string& source) {
-  const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-  std::string error = source + ": /: not valid JSON";
+  std::string problem;
+  const std::optional<nlohmann::json> document = reflect::ParseJson(text, problem);
+  std::string error = source + ": /: " + problem;
   LayerNames table;
-  if (!document.is_discarded() && LayerNames::Parse(document, source, table, error)) {
+  if (document && LayerNames::Parse(*document, source, table, error)) {
     _table = std::move(table);
     return true;
   }

@@ -1,5 +1,8 @@
 #include "platform/reflect/Reflect.h"
 
+#include <fmt/format.h>
+
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
 namespace platform::reflect {
@@ -29,6 +32,17 @@ std::string JsonTypeName(const Json& value) {
 void FailKind(ReadContext& context, const std::string& path, const char* expected,
               const Json& found) {
   context.Fail(path, std::string("expected ") + expected + ", found " + JsonTypeName(found));
+}
+
+void FailRange(ReadContext& context, const std::string& path, const NumberRange& range,
+               const Json& found) {
+  context.Fail(path, fmt::format("expected a value from {} to {}, found {}", range.minimum,
+                                 range.maximum, found.dump()));
+}
+
+void ReportMisplacedRange(const TypeInfo& type, const FieldInfo& field) {
+  Log::Error("Reflection: " + type.qualifiedName + "." + field.name +
+             " is not an int or float field; its range is ignored");
 }
 
 bool ReadNumber(const Json& value, double& out, ReadContext& context, const std::string& path) {
@@ -227,6 +241,10 @@ bool ReadRecord(const TypeInfo& type, void* instance, const Json& json, ReadCont
     const std::string fieldPath = path + "/" + key;
     if (!field || !field->serialized()) {
       context.Fail(fieldPath, type.name + " has no authored field " + key);
+      return false;
+    }
+    if (field->range && value.is_number() && !field->range->Contains(value.get<double>())) {
+      FailRange(context, fieldPath, *field->range, value);
       return false;
     }
     field->access_->Read(instance, value, context, fieldPath);

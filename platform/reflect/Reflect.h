@@ -4,14 +4,18 @@
 //   PLATFORM_REGISTER_TYPE(Game::Peg, "Game::Peg") {
 //     type.Base<platform::Component>()
 //         .Field("restoreDelay", &Game::Peg::restoreDelay, reflect::kAuthored)
+//         .Range(0, 3600)
 //         .Operation("Cut", &Game::Peg::Cut);
 //   }
 //
 // A registered object type also says PLATFORM_OBJECT(Type) in its class body, and a
 // plain record PLATFORM_RECORD(Type). Field kinds follow from the member's C++ type
 // (FieldTraits below), so no field's type is written twice.
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/AuthoredEvent.h"
@@ -71,9 +75,13 @@ Object* ReadReference(const Json& value, ReadContext& context, const std::string
 void ReadBindings(std::vector<EventBinding>& bindings, const Json& value, ReadContext& context,
                   const std::string& path);
 Json WriteReference(const Object* object);
+void ReportMisplacedRange(const TypeInfo& type, const FieldInfo& field);
 Json WriteBindings(const std::vector<EventBinding>& bindings);
 void FailKind(ReadContext& context, const std::string& path, const char* expected,
               const Json& found);
+/// Fails with "expected a value from <minimum> to <maximum>, found <value>".
+void FailRange(ReadContext& context, const std::string& path, const NumberRange& range,
+               const Json& found);
 
 /// How a C++ member type is read, written, copied and remapped.
 template <class T>
@@ -97,11 +105,20 @@ requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldTraits<T
   static constexpr FieldKind kind = FieldKind::Int;
   static Json Write(const T& v) { return v; }
   static void Read(T& v, const Json& j, ReadContext& c, const std::string& p) {
-    if (j.is_number_integer()) {
-      v = j.get<T>();
-    } else {
+    if (!j.is_number_integer()) {
       FailKind(c, p, "an integer", j);
+      return;
     }
+    // Checked before narrowing: a value that does not fit would wrap silently.
+    using Limits = std::numeric_limits<T>;
+    const bool fits = j.is_number_unsigned()
+                          ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(Limits::max())
+                          : std::in_range<T>(j.get<std::int64_t>());
+    if (!fits) {
+      FailRange(c, p, {static_cast<double>(Limits::min()), static_cast<double>(Limits::max())}, j);
+      return;
+    }
+    v = j.get<T>();
   }
 };
 
@@ -390,6 +407,18 @@ class TypeBuilder {
     }
     field.access_ = std::make_unique<MemberAccess<T, V>>(static_cast<V T::*>(member));
     _info.fields.push_back(std::move(field));
+    return *this;
+  }
+
+  /// Limits the field registered last to [minimum, maximum] when it is read from a file
+  /// (an int or float field; a misplaced range is an error at registration).
+  TypeBuilder& Range(double minimum, double maximum) {
+    FieldInfo& field = _info.fields.back();
+    if (field.kind != FieldKind::Int && field.kind != FieldKind::Float) {
+      ReportMisplacedRange(_info, field);
+      return *this;
+    }
+    field.range = NumberRange{minimum, maximum};
     return *this;
   }
 

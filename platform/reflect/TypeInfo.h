@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -76,6 +77,14 @@ class RecordReadContext final : public ReadContext {
 
 struct TypeInfo;
 
+/// The values a numeric field accepts when it is read, both ends included. Declared in
+/// the type's table for fields whose absurd values would exhaust memory or time.
+struct NumberRange {
+  double minimum;
+  double maximum;
+  bool Contains(double value) const { return value >= minimum && value <= maximum; }
+};
+
 /// Type-erased access to one field of one registered type. `instance` is the
 /// address the owning TypeInfo describes (for objects, the Object base).
 class FieldAccess {
@@ -99,6 +108,8 @@ struct FieldInfo {
   /// For callback lists and authored events: whether they carry an argument, and its kind.
   bool hasPayload = false;
   FieldKind payloadKind = FieldKind::Bool;
+  /// For int and float fields: the values a file may give, both ends included.
+  std::optional<NumberRange> range;
   std::unique_ptr<FieldAccess> access_;
 
   bool serialized() const { return access != kPrivate && kind != FieldKind::CallbackList; }

@@ -11,6 +11,7 @@ namespace platform {
 PLATFORM_REGISTER_TYPE(ParticleSystem, "platform::ParticleSystem") {
   type.Base<Component>()
       .Field("maxParticles", &ParticleSystem::maxParticles)
+      .Range(0, ParticleSystem::kMostParticles)
       .Field("duration", &ParticleSystem::duration)
       .Field("looping", &ParticleSystem::looping)
       .Field("playOnAwake", &ParticleSystem::playOnAwake)

@@ -37,6 +37,8 @@ struct Particle {
 class ParticleSystem final : public Component {
   PLATFORM_OBJECT(ParticleSystem)
  public:
+  /// The most particles a file may ask for (the buffer is allocated whole).
+  static constexpr int kMostParticles = 100000;
   int maxParticles = 1000;
   float duration = 5;
   bool looping = true;

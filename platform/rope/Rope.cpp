@@ -25,6 +25,7 @@ PLATFORM_REGISTER_TYPE(platform::Rope, "platform::Rope") {
       .Field("bendCompliance", &Rope::bendCompliance, kAuthored)
       .Field("damping", &Rope::damping, kAuthored)
       .Field("substeps", &Rope::substeps, kAuthored)
+      .Range(1, Rope::kMostSubsteps)
       .Field("useGravity", &Rope::useGravity, kAuthored)
       .Field("collisions", &Rope::collisions, kAuthored)
       .Field("friction", &Rope::friction, kAuthored)

@@ -42,6 +42,8 @@ class Rope final : public Component {
   /// Fraction of velocity lost per second.
   float damping = 0.1f;
   int substeps = 10;
+  /// The most substeps a file may ask for (each is a full pass over the rope).
+  static constexpr int kMostSubsteps = 100;
   bool useGravity = true;
   bool collisions = true;
   /// Friction of particles against colliders; a contact uses the geometric mean of

@@ -1,50 +1,45 @@
 #include "platform/services/RemoteConfigCache.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
+
+#include "platform/core/DataFile.h"
+#include "platform/reflect/JsonText.h"
 
 namespace platform {
 
 std::optional<nlohmann::json> RemoteConfigCache::Load(const std::string& environmentId,
                                                       std::string& problem) const {
   std::error_code error;
-  if (!std::filesystem::exists(_file, error)) return std::nullopt;
-  std::ifstream in(_file, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const nlohmann::json cache = nlohmann::json::parse(text, nullptr, false);
-  const bool wellFormed = cache.is_object() && cache.contains("environment") &&
-                          cache["environment"].is_string() && cache.contains("document") &&
-                          cache["document"].is_object();
-  if (!in || !wellFormed) {
-    problem = "the cache file " + _file.string() + " is unreadable";
+  if (!std::filesystem::exists(std::filesystem::symlink_status(_file, error))) return std::nullopt;
+  std::string cause;
+  std::optional<nlohmann::json> cache;
+  if (const std::optional<std::string> text = ReadDataFile(_file, cause, _maxBytes)) {
+    cache = reflect::ParseJson(*text, cause);
+  }
+  const bool wellFormed = cache && cache->is_object() && cache->contains("environment") &&
+                          (*cache)["environment"].is_string() && cache->contains("document") &&
+                          (*cache)["document"].is_object();
+  if (!wellFormed) {
+    problem = "the cache file " + _file.string() + " is unreadable" +
+              (cause.empty() ? "" : " (" + cause + ")");
     return std::nullopt;
   }
-  if (cache["environment"].get<std::string>() != environmentId) return std::nullopt;
-  return cache["document"];
+  if ((*cache)["environment"].get<std::string>() != environmentId) return std::nullopt;
+  return std::move((*cache)["document"]);
 }
 
 bool RemoteConfigCache::Store(const std::string& environmentId, const nlohmann::json& document,
                               std::string& problem) const {
-  const nlohmann::json cache{{"environment", environmentId}, {"document", document}};
-  std::filesystem::path temporary = _file;
-  temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << cache.dump();
-    out.flush();
-    if (!out) {
-      problem = "the cache file " + temporary.string() + " cannot be written";
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
+  const std::string text =
+      nlohmann::json{{"environment", environmentId}, {"document", document}}.dump();
+  if (text.size() > _maxBytes) {
+    problem = "the document is larger than the " + std::to_string(_maxBytes) +
+              " bytes the cache keeps, so it is not cached";
+    return false;
   }
-  std::error_code error;
-  std::filesystem::rename(temporary, _file, error);
-  if (error) {
-    problem = "the cache file " + _file.string() + " cannot be replaced (" + error.message() + ")";
-    std::filesystem::remove(temporary, error);
+  std::string cause;
+  if (!WriteDataFile(_file, text, cause)) {
+    problem = "the cache file cannot be written: " + cause;
     return false;
   }
   return true;

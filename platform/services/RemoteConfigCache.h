@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,15 +10,18 @@ namespace platform {
 
 /// The last good configuration document, kept in one file with the environment id it
 /// was fetched for, so values of one environment never apply to another. Written to a
-/// temporary file and renamed over the old one, so a failed write keeps the old cache.
+/// partial file and renamed over the old one, so a failed write keeps the old cache; a
+/// link at the file is neither followed nor read. The file holds at most `maxBytes`.
 class RemoteConfigCache {
  public:
-  explicit RemoteConfigCache(std::filesystem::path file) : _file(std::move(file)) {}
+  RemoteConfigCache(std::filesystem::path file, std::size_t maxBytes)
+      : _file(std::move(file)), _maxBytes(maxBytes) {}
 
   /// The cached document of `environmentId`, or nothing. A file that exists but cannot
   /// be read as a cache sets `problem` to a text naming it.
   std::optional<nlohmann::json> Load(const std::string& environmentId, std::string& problem) const;
-  /// Replaces the cache. On failure returns false and sets `problem`.
+  /// Replaces the cache; a document too large for it is refused. On failure returns
+  /// false and sets `problem`.
   bool Store(const std::string& environmentId, const nlohmann::json& document,
              std::string& problem) const;
 
@@ -25,6 +29,7 @@ class RemoteConfigCache {
 
  private:
   std::filesystem::path _file;
+  std::size_t _maxBytes;
 };
 
 }  // namespace platform

@@ -14,7 +14,12 @@ namespace platform {
 RemoteConfigService::RemoteConfigService(Engine& /*engine*/) {}
 
 RemoteConfigService::~RemoteConfigService() {
-  StopWorker();
+  const auto giveUp = std::chrono::steady_clock::now() + kQuitWait;
+  for (const std::shared_ptr<Inbox>& inbox : _workers) {
+    inbox->cancellation.Cancel();
+    std::unique_lock lock(inbox->mutex);
+    inbox->changed.wait_until(lock, giveUp, [&] { return inbox->workerDone; });
+  }
 }
 
 RemoteConfigService& RemoteConfigService::Get() {
@@ -22,6 +27,12 @@ RemoteConfigService& RemoteConfigService::Get() {
 }
 
 void RemoteConfigService::Configure(RemoteConfigSettings settings) {
+  if (settings.maxDocumentBytes == 0) {
+    Log::Error(
+        "RemoteConfigService.Configure: the largest document must be above 0 bytes; the settings "
+        "are unchanged");
+    return;
+  }
   if (!(settings.timeoutSeconds > 0) || !std::isfinite(settings.timeoutSeconds)) {
     Log::Error(fmt::format(
         "RemoteConfigService.Configure: the timeout must be above 0 seconds (got {}); the "
@@ -38,28 +49,35 @@ void RemoteConfigService::FetchConfigs(const nlohmann::json& userAttributes,
     Log::Warning("RemoteConfigService.FetchConfigs: a fetch is already running; request ignored");
     return;
   }
-  // A worker cancelled by an earlier timeout may still be winding down.
-  StopWorker();
+  std::erase_if(_workers, [](const std::shared_ptr<Inbox>& inbox) {
+    std::lock_guard lock(inbox->mutex);
+    return inbox->workerDone;
+  });
 
-  FetchRequest request{_settings.source, _settings.apiKey, _environmentId, _settings.timeoutSeconds,
+  FetchRequest request{_settings.source,
+                       _settings.apiKey,
+                       _environmentId,
+                       _settings.timeoutSeconds,
+                       _settings.maxDocumentBytes,
                        nlohmann::json{{"environmentId", _environmentId},
                                       {"userAttributes", userAttributes},
                                       {"appAttributes", appAttributes}}};
   _inbox = std::make_shared<Inbox>();
-  _cancellation = std::make_shared<FetchCancellation>();
+  _workers.push_back(_inbox);
   _deadline = std::chrono::steady_clock::now() +
               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                   std::chrono::duration<double>(_settings.timeoutSeconds));
   _fetching = true;
-  _worker =
-      std::thread([request = std::move(request), inbox = _inbox, cancellation = _cancellation] {
-        FetchOutcome outcome = FetchDocument(request, *cancellation);
-        {
-          std::lock_guard lock(inbox->mutex);
-          inbox->outcome = std::move(outcome);
-        }
-        inbox->arrived.notify_all();
-      });
+  // Detached: the worker shares only its inbox, so the service may end before it does.
+  std::thread([request = std::move(request), inbox = _inbox] {
+    FetchOutcome outcome = FetchDocument(request, inbox->cancellation);
+    {
+      std::lock_guard lock(inbox->mutex);
+      if (!inbox->cancellation.cancelled()) inbox->outcome = std::move(outcome);
+      inbox->workerDone = true;
+    }
+    inbox->changed.notify_all();
+  }).detach();
 }
 
 void RemoteConfigService::OnPhase(FramePhase phase) {
@@ -68,15 +86,17 @@ void RemoteConfigService::OnPhase(FramePhase phase) {
   {
     std::unique_lock lock(_inbox->mutex);
     if (_settings.waitInFrame) {
-      _inbox->arrived.wait_until(lock, _deadline, [&] { return _inbox->outcome.has_value(); });
+      _inbox->changed.wait_until(lock, _deadline, [&] { return _inbox->outcome.has_value(); });
     }
     outcome = std::move(_inbox->outcome);
     _inbox->outcome.reset();
+    if (!outcome && std::chrono::steady_clock::now() >= _deadline) {
+      // Under the lock, so the worker can no longer post: nothing arrives late.
+      _inbox->cancellation.Cancel();
+    }
   }
   if (!outcome) {
-    if (std::chrono::steady_clock::now() < _deadline) return;
-    // The worker is left to wind down; its late outcome lands in an inbox nobody reads.
-    _cancellation->Cancel();
+    if (!_inbox->cancellation.cancelled()) return;
     outcome = FetchOutcome{false, nullptr,
                            fmt::format("no answer from {} within {:g} s",
                                        DescribeSource(_settings.source), _settings.timeoutSeconds)};
@@ -86,7 +106,8 @@ void RemoteConfigService::OnPhase(FramePhase phase) {
 
 void RemoteConfigService::Complete(FetchOutcome outcome) {
   _fetching = false;
-  const RemoteConfigCache cache(DataFolder::Path() / _settings.cacheFileName);
+  const RemoteConfigCache cache(DataFolder::Path() / _settings.cacheFileName,
+                                _settings.maxDocumentBytes);
   std::string problem;
   FetchResult result;
   if (outcome.fetched) {
@@ -108,11 +129,6 @@ void RemoteConfigService::Complete(FetchOutcome outcome) {
                  (problem.empty() ? "" : " (" + problem + ")"));
   }
   FetchCompleted.Raise(result);
-}
-
-void RemoteConfigService::StopWorker() {
-  if (_cancellation) _cancellation->Cancel();
-  if (_worker.joinable()) _worker.join();
 }
 
 }  // namespace platform

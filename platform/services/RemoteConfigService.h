@@ -1,11 +1,12 @@
 #pragma once
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +46,9 @@ struct RemoteConfigSettings {
   std::string apiKey;
   /// Longest time from the start of a fetch to its completion, in real seconds (> 0).
   float timeoutSeconds = 3.0f;
+  /// Largest settings document accepted, in bytes (> 0). A larger answer is a failed
+  /// fetch, refused while it streams in, and is never cached.
+  std::size_t maxDocumentBytes = 1 << 20;
   /// File in the data folder that keeps the last good document.
   std::string cacheFileName = "remote-config-cache.json";
   /// For headless runs: the frame thread waits (at most the timeout) for the worker in
@@ -57,12 +61,15 @@ struct RemoteConfigSettings {
 /// worker thread; its completion is delivered on the frame thread, in the Input phase of
 /// the first frame after the worker finished or the timeout ran out: the application
 /// configuration is replaced first, then FetchCompleted is raised once. A failure logs one
-/// warning naming its cause. Everything but the worker runs on the frame thread.
+/// warning naming its cause. Everything but the worker runs on the frame thread, which
+/// never waits on the network: a worker still busy at the timeout is abandoned (its
+/// outcome is dropped) and ends by itself soon after.
 class RemoteConfigService final : public EngineSystem {
  public:
   static constexpr SystemRank kRank = SystemRank::RemoteConfig;
   explicit RemoteConfigService(Engine& engine);
-  /// Cancels a running fetch and waits for its worker (at most about the timeout).
+  /// Cancels a running fetch and waits for busy workers at most kQuitWait, then leaves
+  /// them to end by themselves.
   ~RemoteConfigService() override;
   RemoteConfigService(const RemoteConfigService&) = delete;
   RemoteConfigService& operator=(const RemoteConfigService&) = delete;
@@ -70,8 +77,8 @@ class RemoteConfigService final : public EngineSystem {
   /// The service of the current engine (created on first use).
   static RemoteConfigService& Get();
 
-  /// Applies to fetches started afterwards. A timeout that is not above 0 is refused with
-  /// an error and the settings stay as they were.
+  /// Applies to fetches started afterwards. A timeout or document size that is not above
+  /// 0 is refused with an error and the settings stay as they were.
   void Configure(RemoteConfigSettings settings);
   const RemoteConfigSettings& settings() const { return _settings; }
 
@@ -99,22 +106,28 @@ class RemoteConfigService final : public EngineSystem {
 
   void OnPhase(FramePhase phase) override;
 
+  /// Longest wait for busy workers when the service ends.
+  static constexpr std::chrono::milliseconds kQuitWait{250};
+
  private:
+  /// Shared by the frame thread and one worker; the worker holds the lock only to post.
   struct Inbox {
     std::mutex mutex;
-    std::condition_variable arrived;
+    std::condition_variable changed;
     std::optional<FetchOutcome> outcome;
+    bool workerDone = false;
+    FetchCancellation cancellation;
   };
 
   void Complete(FetchOutcome outcome);
-  void StopWorker();
 
   RemoteConfigSettings _settings;
   std::string _environmentId;
   AppConfig _config;
+  /// The running fetch's inbox (the last one after completion).
   std::shared_ptr<Inbox> _inbox;
-  std::shared_ptr<FetchCancellation> _cancellation;
-  std::thread _worker;
+  /// Inboxes of workers that may still run, so the end of the service can wait for them.
+  std::vector<std::shared_ptr<Inbox>> _workers;
   std::chrono::steady_clock::time_point _deadline;
   bool _fetching = false;
 };

@@ -2,9 +2,10 @@
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 
 #include <httplib.h>
+
+#include "platform/reflect/JsonText.h"
 
 namespace platform {
 
@@ -54,13 +55,20 @@ FetchOutcome Failure(std::string cause) {
   return {false, nullptr, std::move(cause)};
 }
 
+std::string TooLarge(const std::string& what, std::size_t maxBytes) {
+  return what + " is larger than " + std::to_string(maxBytes) + " bytes";
+}
+
 FetchOutcome ParseDocument(const std::string& text, const std::string& origin) {
-  nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-  if (document.is_discarded()) return Failure("the document from " + origin + " is not valid JSON");
-  if (!document.is_object()) {
+  std::string problem;
+  std::optional<nlohmann::json> document = reflect::ParseJson(text, problem);
+  if (!document) {
+    return Failure("the document from " + origin + " is not valid JSON (" + problem + ")");
+  }
+  if (!document->is_object()) {
     return Failure("the document from " + origin + " is not a JSON object");
   }
-  return {true, std::move(document), {}};
+  return {true, std::move(*document), {}};
 }
 
 FetchOutcome FetchFromUrl(const FetchRequest& request, FetchCancellation& cancellation) {
@@ -76,64 +84,68 @@ FetchOutcome FetchFromUrl(const FetchRequest& request, FetchCancellation& cancel
 
   httplib::Client client(parts.schemeHostPort);
   if (!client.is_valid()) return Failure("the address " + shown + " cannot be used");
-  // The service's deadline is what ends a slow fetch (and it cancels the transfer); the
-  // transport's own limits are a little longer, only so a worker never outlives it by much.
+  // The service's deadline ends a slow fetch; the transport's own limits are a little
+  // longer, only so that a worker abandoned at the deadline ends by itself soon after.
   const auto timeout = std::chrono::duration<double>(request.timeoutSeconds + 1.0);
   client.set_connection_timeout(timeout);
   client.set_read_timeout(timeout);
   client.set_write_timeout(timeout);
   client.enable_server_certificate_verification(true);
-  httplib::Headers headers{{"Accept", "application/json"}};
-  if (!request.apiKey.empty()) headers.emplace("Authorization", "Bearer " + request.apiKey);
 
-  cancellation.Attach([&client] { client.stop(); });
-  if (cancellation.cancelled()) {
-    cancellation.Clear();
-    return Failure("the fetch was cancelled");
-  }
-  httplib::Result result =
-      client.Post(parts.pathAndQuery, headers, request.body.dump(), "application/json");
-  cancellation.Clear();
+  httplib::Request post;
+  post.method = "POST";
+  post.path = parts.pathAndQuery;
+  post.headers = {{"Accept", "application/json"}, {"Content-Type", "application/json"}};
+  if (!request.apiKey.empty()) post.headers.emplace("Authorization", "Bearer " + request.apiKey);
+  post.body = request.body.dump();
+  // The body is gathered here rather than by the transport, so that an oversized answer
+  // or an abandoned fetch stops while it streams in.
+  std::string body;
+  std::string refusal;
+  post.response_handler = [&](const httplib::Response& response) {
+    const auto length = response.get_header_value<std::uint64_t>("Content-Length");
+    if (length > request.maxDocumentBytes) {
+      refusal = TooLarge("the answer from " + shown, request.maxDocumentBytes);
+    }
+    return refusal.empty() && !cancellation.cancelled();
+  };
+  post.content_receiver = [&](const char* data, std::size_t size, std::uint64_t, std::uint64_t) {
+    if (cancellation.cancelled()) return false;
+    if (size > request.maxDocumentBytes - body.size()) {
+      refusal = TooLarge("the answer from " + shown, request.maxDocumentBytes);
+      return false;
+    }
+    body.append(data, size);
+    return true;
+  };
+  if (cancellation.cancelled()) return Failure("the fetch was cancelled");
+  httplib::Result result = client.send(post);
 
+  if (!refusal.empty()) return Failure(refusal);
   if (!result) {
     return Failure("no answer from " + shown + " (" + httplib::to_string(result.error()) + ")");
   }
   if (result->status != 200) {
     return Failure("the server at " + shown + " answered " + std::to_string(result->status));
   }
-  return ParseDocument(result->body, shown);
+  return ParseDocument(body, shown);
 }
 
-FetchOutcome FetchFromFile(const std::string& source) {
+FetchOutcome FetchFromFile(const std::string& source, std::size_t maxDocumentBytes) {
   const std::string path = source.starts_with("file://") ? source.substr(7) : source;
   std::ifstream in(path, std::ios::binary);
   if (!in) return Failure("the file " + path + " cannot be read");
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // One byte more than allowed tells an oversized file from one exactly at the cap.
+  std::string text(maxDocumentBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) return Failure("the file " + path + " cannot be read");
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > maxDocumentBytes)
+    return Failure(TooLarge("the file " + path, maxDocumentBytes));
   return ParseDocument(text, path);
 }
 
 }  // namespace
-
-void FetchCancellation::Cancel() {
-  std::lock_guard lock(_mutex);
-  _cancelled = true;
-  if (_stop) _stop();
-}
-
-bool FetchCancellation::cancelled() const {
-  std::lock_guard lock(_mutex);
-  return _cancelled;
-}
-
-void FetchCancellation::Attach(std::function<void()> stop) {
-  std::lock_guard lock(_mutex);
-  _stop = std::move(stop);
-}
-
-void FetchCancellation::Clear() {
-  std::lock_guard lock(_mutex);
-  _stop = nullptr;
-}
 
 bool IsUrlSource(const std::string& source) {
   return source.starts_with("http://") || source.starts_with("https://");
@@ -148,7 +160,7 @@ FetchOutcome FetchDocument(const FetchRequest& request, FetchCancellation& cance
   if (request.source.empty()) return Failure("no source is configured");
   try {
     return IsUrlSource(request.source) ? FetchFromUrl(request, cancellation)
-                                       : FetchFromFile(request.source);
+                                       : FetchFromFile(request.source, request.maxDocumentBytes);
   } catch (const std::exception& error) {
     // The transport may throw (allocation, system errors); a fetch must still complete.
     return Failure(std::string("the fetch failed: ") + error.what());

@@ -1,6 +1,6 @@
 #pragma once
-#include <functional>
-#include <mutex>
+#include <atomic>
+#include <cstddef>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +16,8 @@ struct FetchRequest {
   std::string apiKey;
   std::string environmentId;
   float timeoutSeconds = 3;
+  /// Largest document accepted, in bytes; a larger answer fails while it streams in.
+  std::size_t maxDocumentBytes = 1 << 20;
   /// Posted to an HTTP(S) source: the environment id and the attribute records.
   nlohmann::json body;
 };
@@ -27,24 +29,20 @@ struct FetchOutcome {
   std::string failure;
 };
 
-/// Lets the frame thread abort a fetch that runs on a worker. Thread-safe.
+/// Tells a worker that nobody waits for its fetch any more. Cancel never blocks and never
+/// calls into the transport: the worker stops at its next chunk of the answer, and the
+/// transport's own timeouts (the fetch's) end a connection that hangs.
 class FetchCancellation {
  public:
-  /// Marks the fetch cancelled and interrupts a transfer in progress.
-  void Cancel();
-  bool cancelled() const;
-  /// Worker side: `stop` interrupts the current transfer until Clear() (both under the
-  /// lock, so Cancel never calls into a transfer that has ended).
-  void Attach(std::function<void()> stop);
-  void Clear();
+  void Cancel() { _cancelled.store(true, std::memory_order_relaxed); }
+  bool cancelled() const { return _cancelled.load(std::memory_order_relaxed); }
 
  private:
-  mutable std::mutex _mutex;
-  std::function<void()> _stop;
-  bool _cancelled = false;
+  std::atomic<bool> _cancelled = false;
 };
 
-/// Runs one fetch to the end, on the calling (worker) thread. Never throws.
+/// Runs one fetch to the end, on the calling (worker) thread, within about the request's
+/// timeout. Never throws.
 FetchOutcome FetchDocument(const FetchRequest& request, FetchCancellation& cancellation);
 
 /// The source as it may appear in the log: scheme, host and port of a URL (no path,

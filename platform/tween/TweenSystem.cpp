@@ -305,28 +305,29 @@ bool TweenSystem::Begin(std::uint32_t index) {
   TweenSlot& slot = _tweens[index];
   Object* target = (slot.flags & kHasTarget) ? Object::Resolve(slot.target) : nullptr;
   if ((slot.flags & kHasTarget) && !target) return false;
-  auto* transform = static_cast<Transform*>(target);
+  // Cast only in the cases whose kind says the target is a transform.
+  const auto transform = [target] { return static_cast<Transform*>(target); };
   Vec4 from(0.0f);
   switch (slot.kind) {
     case TweenKind::Position:
     case TweenKind::Jump:
-      from = Vec4(transform->position(), 0.0f);
+      from = Vec4(transform()->position(), 0.0f);
       break;
     case TweenKind::LocalPosition:
     case TweenKind::LocalJump:
-      from = Vec4(transform->localPosition(), 0.0f);
+      from = Vec4(transform()->localPosition(), 0.0f);
       break;
     case TweenKind::Scale:
-      from = Vec4(transform->lossyScale(), 0.0f);
+      from = Vec4(transform()->lossyScale(), 0.0f);
       break;
     case TweenKind::LocalScale:
-      from = Vec4(transform->localScale(), 0.0f);
+      from = Vec4(transform()->localScale(), 0.0f);
       break;
     case TweenKind::Rotation:
-      from = FromQuat(transform->rotation());
+      from = FromQuat(transform()->rotation());
       break;
     case TweenKind::LocalRotation:
-      from = FromQuat(transform->localRotation());
+      from = FromQuat(transform()->localRotation());
       break;
     case TweenKind::MaterialColor:
       from = static_cast<Material*>(target)->GetColor(_extras[index].propertyId).ToVec4();
@@ -353,36 +354,36 @@ void TweenSystem::Apply(std::uint32_t index, Object* target, float progress, boo
   TweenSlot& slot = _tweens[index];
   // The two-product form is exact at both ends, so a finished tween lands on its end.
   const Vec4 value = done ? slot.to : slot.from * (1.0f - progress) + slot.to * progress;
-  auto* transform = static_cast<Transform*>(target);
+  const auto transform = [target] { return static_cast<Transform*>(target); };
   switch (slot.kind) {
     case TweenKind::Position:
-      transform->position(Vec3(value));
+      transform()->position(Vec3(value));
       return;
     case TweenKind::LocalPosition:
-      transform->localPosition(Vec3(value));
+      transform()->localPosition(Vec3(value));
       return;
     case TweenKind::Scale: {
       Vec3 scale(value);
-      if (const Transform* parent = transform->parent()) {
+      if (const Transform* parent = transform()->parent()) {
         const Vec3 parentScale = parent->lossyScale();
         for (int axis = 0; axis < 3; ++axis) {
           if (parentScale[axis] != 0.0f) scale[axis] /= parentScale[axis];
         }
       }
-      transform->localScale(scale);
+      transform()->localScale(scale);
       return;
     }
     case TweenKind::LocalScale:
-      transform->localScale(Vec3(value));
+      transform()->localScale(Vec3(value));
       return;
     case TweenKind::Rotation:
     case TweenKind::LocalRotation: {
       const Quat rotation =
           done ? ToQuat(slot.to) : glm::slerp(ToQuat(slot.from), ToQuat(slot.to), progress);
       if (slot.kind == TweenKind::Rotation) {
-        transform->rotation(rotation);
+        transform()->rotation(rotation);
       } else {
-        transform->localRotation(Normalize(rotation));
+        transform()->localRotation(Normalize(rotation));
       }
       return;
     }
@@ -405,9 +406,9 @@ void TweenSystem::Apply(std::uint32_t index, Object* target, float progress, boo
         position.y += jump.jumpPower * 4.0f * phase * (1.0f - phase);
       }
       if (slot.kind == TweenKind::Jump) {
-        transform->position(position);
+        transform()->position(position);
       } else {
-        transform->localPosition(position);
+        transform()->localPosition(position);
       }
       return;
     }

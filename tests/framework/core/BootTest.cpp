@@ -155,7 +155,8 @@ TEST_F(RemoteConfigTest, MissingSettingsFetchWithAnEmptyEnvironment) {
   Frames(1);
   AwaitFetch();
   platform::ContentRoot::Set({});
-  EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "\"HarborSettings\""));
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "the lookup reports it, once";
+  EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "no resource named \"HarborSettings\""));
   EXPECT_EQ(platform::RemoteConfigService::Get().environmentID(), "");
   EXPECT_TRUE(remote->isDataReady);
 }
@@ -236,6 +237,21 @@ TEST_F(BootTest, WithoutCompletionTheGameStaysInTheBootScene) {
   EXPECT_EQ(SceneManager::sceneCount(), 1);
   EXPECT_NE(SceneManager::GetSceneByBuildIndex(0), nullptr);
   server.Release();
+}
+
+TEST_F(BootTest, ABrokenMainSceneIsReportedOnceAndTheBootSceneStays) {
+  const std::filesystem::path content = dataFolder / "content";
+  std::filesystem::copy(ROPEFIELD_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+  std::ofstream(content / "scenes" / "Main.json") << R"({"objects": [{"nmae": "Typo"}]})";
+  platform::ContentRoot::Set(content);
+  Boot();
+  CompleteFetch();
+  RunUntilSinceBorn(6.0f);
+  platform::ContentRoot::Set({});
+  EXPECT_NE(SceneManager::GetSceneByBuildIndex(0), nullptr);
+  EXPECT_EQ(SceneManager::sceneCount(), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "content/scenes/Main.json: /objects/0/nmae"));
 }
 
 TEST_F(BootTest, SceneLoaderCountsFromOne) {

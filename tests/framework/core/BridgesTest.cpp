@@ -11,6 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/Material.h"
 #include "tests/framework/core/FrameworkFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace framework_test {
 
@@ -196,6 +197,47 @@ TEST_F(SaveFileTest, BrokenFileIsReportedAndLeftAlone) {
   EXPECT_EQ(Utils::LoadSerializable<SaveRecord>("wrong"), nullptr);
   EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "wrong.txt"));
   EXPECT_EQ(FileBytes("broken"), "not a record");
+  const std::string deep =
+      "{\"name\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+  std::ofstream(dataFolder / "deep.txt", std::ios::binary) << StringRecordFile::Encode(deep);
+  EXPECT_EQ(Utils::LoadSerializable<SaveRecord>("deep"), nullptr);
+  EXPECT_TRUE(
+      log.ContainsFragment(LogLevel::Error, "deep.txt: the text is nested deeper than 128 levels"));
+}
+
+TEST_F(SaveFileTest, LinksInTheDataFolderAreNeitherWrittenThroughNorRead) {
+  platform::testutil::TempFolder outside;
+  const auto victim = outside / "victim.txt";
+  std::ofstream(victim, std::ios::binary) << "keep me";
+  // A link planted at the partial file, and one in place of the save file itself.
+  std::filesystem::create_symlink(victim, dataFolder / "progress.txt.partial");
+  std::filesystem::create_symlink(victim, dataFolder / "linked.txt");
+
+  Utils::SaveSerializable("progress", SaveRecord{3, "A"});
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+  EXPECT_FALSE(std::filesystem::is_symlink(dataFolder / "progress.txt"));
+  ASSERT_NE(Utils::LoadSerializable<SaveRecord>("progress"), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(
+      std::filesystem::symlink_status(dataFolder / "progress.txt.partial")));
+
+  EXPECT_EQ(Utils::LoadSerializable<SaveRecord>("linked"), nullptr);
+  EXPECT_TRUE(
+      log.ContainsFragment(LogLevel::Error, "linked.txt: is a symbolic link; it is not followed"));
+  Utils::SaveSerializable("linked", SaveRecord{4, "B"});
+  EXPECT_FALSE(std::filesystem::is_symlink(dataFolder / "linked.txt"));
+  EXPECT_EQ(Utils::LoadSerializable<SaveRecord>("linked")->level, 4);
+  EXPECT_EQ(platform::testutil::ReadBytes(victim), "keep me");
+}
+
+TEST_F(SaveFileTest, AFailedWriteKeepsTheOldFile) {
+  Utils::SaveSerializable("progress", SaveRecord{3, "A"});
+  const std::string saved = FileBytes("progress");
+  // A folder where the partial file goes cannot be replaced by a file.
+  std::filesystem::create_directory(dataFolder / "progress.txt.partial");
+  std::ofstream(dataFolder / "progress.txt.partial" / "inside", std::ios::binary) << "x";
+  Utils::SaveSerializable("progress", SaveRecord{4, "B"});
+  EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "progress.txt.partial: cannot be created"));
+  EXPECT_EQ(FileBytes("progress"), saved);
 }
 
 }  // namespace

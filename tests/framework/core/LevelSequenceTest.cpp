@@ -79,6 +79,16 @@ class LevelTest : public FrameworkTest {
     LevelData* active = manager->ActiveLevelData();
     return active ? active->levelName() : "";
   }
+  /// A new engine and hub, so that a case makes its single instances afresh (a second
+  /// one in the same engine would be a duplicate and lose its component).
+  void FreshEngine() {
+    core = nullptr;
+    manager = nullptr;
+    engine.reset();
+    engine = std::make_unique<platform::Engine>();
+    Make<platform::TouchInput>("Touch");
+    hub = Make<ActionManager>("Hub");
+  }
   /// Loads level number `level` as the core manager would announce it.
   std::string LoadAt(int level) {
     Prefs::SetInt("game_level", level);
@@ -183,6 +193,7 @@ TEST_F(LevelTest, LoadingFromAnEmptyListLoadsNothing) {
 
 TEST_F(LevelTest, RepeatStartOutsideTheListMeansRandomRepeat) {
   for (int repeatStart : {12, -5}) {
+    FreshEngine();
     Prefs::DeleteAll();
     MakeRemote({{"repeatStartLevelIndex", repeatStart}});
     Start(Levels(10));
@@ -270,17 +281,18 @@ TEST_F(LevelTest, FunnelProblemsKeepTheAuthoredOrder) {
        "The level funnel's levelKeys is empty; the authored level order stays"},
       {{{"levelKeys", "A"}}, LogLevel::Error, "The level funnel is not valid"},
       {"not json", LogLevel::Error, "The level funnel is not a JSON object"},
+      // A funnel given as text is parsed with the same depth bound as the document.
+      {R"({"levelKeys": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+       LogLevel::Error, "The level funnel is not a JSON object"},
   };
   for (const Case& c : cases) {
-    engine.reset();
-    engine = std::make_unique<platform::Engine>();
-    hub = Make<ActionManager>("Hub");
+    FreshEngine();
     log.Clear();
     MakeRemote({{"levelFunnel", c.funnel}});
     LevelData* a = Level("A");
     LevelData* b = Level("B");
     Start({b, a}, {a, b});
-    EXPECT_TRUE(log.ContainsFragment(c.level, c.message)) << c.funnel.dump();
+    EXPECT_TRUE(log.ContainsFragment(c.level, c.message)) << c.funnel.dump().substr(0, 60);
     ASSERT_EQ(manager->Levels.size(), 2u);
     EXPECT_EQ(manager->Levels[0].Get(), b);
     EXPECT_EQ(Loaded(), "B");

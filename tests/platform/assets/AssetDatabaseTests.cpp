@@ -68,9 +68,10 @@ TEST_F(AssetDatabaseTest, ResourcesAreFoundByNameThroughTheBuildList) {
   EXPECT_EQ(settings->environmentId, "production");
   EXPECT_EQ(platform::Resources::Load("HarborSettings"), settings);
   EXPECT_EQ(AssetDatabase::Current().LoadAsset("assets/Main.json"), settings);
-  EXPECT_EQ(platform::Resources::Load("NoSuchResource"), nullptr);
-  EXPECT_EQ(platform::Resources::Load<Settings>("NoSuchResource"), nullptr);
   EXPECT_TRUE(log.Entries().empty());
+  EXPECT_EQ(platform::Resources::Load<Settings>("NoSuchResource"), nullptr);
+  EXPECT_THAT(Errors(), ElementsAre("Resources.Load: content/build.json lists no resource named "
+                                    "\"NoSuchResource\""));
 }
 
 TEST_F(AssetDatabaseTest, UnloadingReleasesAssetsAndTemplatesButKeepsInstances) {

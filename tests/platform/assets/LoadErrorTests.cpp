@@ -69,6 +69,25 @@ const BrokenFile kBrokenFiles[] = {
     {"WrongKindOfField",
      {Scene(MoverWith(R"json({"speed": "fast"})json"))},
      kFields + "speed: expected a number, found a text"},
+    {"IntegerBeyondItsType",
+     {Scene(MoverWith(R"json({"count": 4294967299})json"))},
+     kFields + "count: expected a value from -2147483648 to 2147483647, found 4294967299"},
+    {"NumberOutsideItsRange",
+     {Scene(MoverWith(R"json({"speed": -0.5})json"))},
+     kFields + "speed: expected a value from 0 to 100, found -0.5"},
+    {"TooManyParticles",
+     {Scene(SceneWith(R"json({"components": [
+        {"type": "platform::ParticleSystem", "fields": {"maxParticles": 2147483647}}]})json"))},
+     kFile + "/objects/1/components/0/fields/maxParticles: expected a value from 0 to 100000, "
+             "found 2147483647"},
+    {"TooManyRopeSubsteps",
+     {Scene(SceneWith(R"json({"components": [
+        {"type": "platform::Rope", "fields": {"substeps": 2147483647}}]})json"))},
+     kFile + "/objects/1/components/0/fields/substeps: expected a value from 1 to 100, found "
+             "2147483647"},
+    {"NestedTooDeep",
+     {Scene(R"json({"objects": [{"name": )json" + std::string(100000, '['))},
+     kFile + "nested deeper than 128 levels"},
     {"WrongKindInList",
      {Scene(MoverWith(R"json({"weights": [1, "x"]})json"))},
      kFields + "weights/1: expected a number, found a text"},

@@ -2,6 +2,7 @@
 // unloading, the kept area, and indices outside the build list.
 #include <gmock/gmock.h>
 
+#include "platform/assets/Resources.h"
 #include "platform/assets/SceneManager.h"
 #include "platform/core/Scene.h"
 #include "tests/platform/assets/ContentFixture.h"
@@ -185,8 +186,20 @@ TEST_F(ContentTest, ABrokenBuildListIsReportedOnceAndReadsAsEmpty) {
   Write("build.json", R"json({"scenes": ["scenes/A.json", 4]})json");
   EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 0);
   EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 0);
+  // Lookups in the list that could not be read add nothing to its one message.
+  EXPECT_EQ(SceneManager::LoadScene(0), nullptr);
+  EXPECT_TRUE(SceneManager::LoadSceneAsync(0, LoadSceneMode::Additive)->failed());
+  EXPECT_EQ(platform::Resources::Load("HarborSettings"), nullptr);
   EXPECT_THAT(Errors(), ElementsAre("content/build.json: /scenes/1: expected a text, found an "
                                     "integer"));
+}
+
+TEST_F(SceneManagerTest, AListedSceneThatDoesNotExistNamesItsEntryInTheBuildList) {
+  std::filesystem::remove(platform::ContentRoot::Get() / "scenes/B.json");
+  EXPECT_EQ(SceneManager::LoadScene(1), nullptr);
+  EXPECT_TRUE(SceneManager::LoadSceneAsync(1, LoadSceneMode::Additive)->failed());
+  const std::string message = "content/build.json: /scenes/1: content/scenes/B.json: no such file";
+  EXPECT_THAT(Errors(), ElementsAre(message, message));
 }
 
 TEST(ShippedContent, TheDefaultSceneLoadsWithCoreTypesOnly) {

@@ -27,6 +27,7 @@ PLATFORM_REGISTER_TYPE(OtherAsset, "AssetsTest::OtherAsset") {
 PLATFORM_REGISTER_TYPE(Mover, "AssetsTest::Mover") {
   type.Base<platform::Component>()
       .Field("speed", &Mover::speed)
+      .Range(0, 100)
       .Field("count", &Mover::count)
       .Field("label", &Mover::label)
       .Field("target", &Mover::target)

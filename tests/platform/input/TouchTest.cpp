@@ -113,7 +113,9 @@ TEST(ScriptedInputTest, BadFilesNameTheFileAndThePath) {
     const char* error;
   };
   const Case cases[] = {
-      {"{", "taps.json: /: not valid JSON"},
+      {"{",
+       "taps.json: /: line 1, column 2: not valid JSON: syntax error while parsing object key - "
+       "unexpected end of input; expected string literal"},
       {R"({"events": [{"time": 0, "type": "keyDown", "key": "Spacebar"}]})",
        "taps.json: /events/0/key: unknown key \"Spacebar\""},
       {R"({"events": [{"time": 1, "type": "fingerUp", "finger": 0},
@@ -123,6 +125,11 @@ TEST(ScriptedInputTest, BadFilesNameTheFileAndThePath) {
        "taps.json: /events/0/position: expected [x, y] in pixels"},
       {R"({"events": [{"time": 0, "type": "swipe"}]})",
        "taps.json: /events/0/type: unknown event type \"swipe\""},
+      // Beyond the int range it would wrap to finger 3.
+      {R"({"events": [{"time": 0, "type": "fingerUp", "finger": 4294967299}]})",
+       "taps.json: /events/0/finger: expected a finger index from 0 to 9, found 4294967299"},
+      {R"({"events": [{"time": 0, "type": "fingerUp", "finger": -1}]})",
+       "taps.json: /events/0/finger: expected a finger index from 0 to 9, found -1"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -130,6 +137,9 @@ TEST(ScriptedInputTest, BadFilesNameTheFileAndThePath) {
     EXPECT_EQ(error, c.error);
   }
   std::string error;
+  const std::string deep = R"({"events": )" + std::string(100000, '[');
+  EXPECT_FALSE(ScriptedInput::Parse(deep, "taps.json", error));
+  EXPECT_EQ(error, "taps.json: /: nested deeper than 128 levels");
   EXPECT_FALSE(ScriptedInput::LoadFile("/nonexistent/taps.json", error));
   EXPECT_EQ(error, "/nonexistent/taps.json: cannot open the file");
 }

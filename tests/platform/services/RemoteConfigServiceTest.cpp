@@ -7,7 +7,12 @@
 #include <optional>
 #include <thread>
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "platform/core/DataFolder.h"
 #include "platform/core/Engine.h"
@@ -61,6 +66,15 @@ class ConfigServer {
                      _released.wait_for(lock, 10s, [this] { return _release; });
                      return;
                    }
+                   if (_endless) {
+                     // Chunks until the client gives up (or 64 MiB, so a fault ends).
+                     response.set_chunked_content_provider(
+                         "application/json", [](std::size_t offset, httplib::DataSink& sink) {
+                           const std::string chunk(1 << 16, ' ');
+                           return offset < (64u << 20) && sink.write(chunk.data(), chunk.size());
+                         });
+                     return;
+                   }
                    response.status = _status;
                    response.set_content(_body, "application/json");
                  });
@@ -78,6 +92,11 @@ class ConfigServer {
   void Hang() {
     std::lock_guard lock(_mutex);
     _hang = true;
+  }
+  /// Answers with a body that never ends.
+  void StreamEndlessly() {
+    std::lock_guard lock(_mutex);
+    _endless = true;
   }
   void Stop() {
     {
@@ -113,6 +132,7 @@ class ConfigServer {
   int _status = 200;
   std::string _body = kGoodDocument;
   bool _hang = false;
+  bool _endless = false;
   bool _release = false;
   std::vector<std::string> _targets;
   std::vector<std::string> _bodies;
@@ -178,10 +198,12 @@ class RemoteConfigServiceTest : public ::testing::Test {
   ~RemoteConfigServiceTest() override { DataFolder::Reset(); }
 
   /// Points the current engine's service at `source` for the environment "production".
-  static void UseSource(const std::string& source, float timeoutSeconds = 3.0f) {
+  static void UseSource(const std::string& source, float timeoutSeconds = 3.0f,
+                        std::size_t maxDocumentBytes = 1 << 20) {
     RemoteConfigSettings settings;
     settings.source = source;
     settings.timeoutSeconds = timeoutSeconds;
+    settings.maxDocumentBytes = maxDocumentBytes;
     settings.apiKey = "s3cr3t-key";
     RemoteConfigService::Get().Configure(settings);
     RemoteConfigService::Get().SetEnvironmentID("production");
@@ -282,7 +304,7 @@ TEST_F(RemoteConfigServiceTest, AHangingServerCompletesByTheTimeout) {
 TEST_F(RemoteConfigServiceTest, ABadAnswerKeepsTheCache) {
   struct Case {
     int status;
-    const char* body;
+    std::string body;
     const char* cause;
   };
   const Case cases[] = {
@@ -291,15 +313,19 @@ TEST_F(RemoteConfigServiceTest, ABadAnswerKeepsTheCache) {
       {200, "", "is not valid JSON"},
       {500, kGoodDocument, "answered 500"},
       {404, "{}", "answered 404"},
+      // Copying a document nested deep enough overflows the stack.
+      {200, "{\"a\": " + std::string(1000, '[') + std::string(1000, ']') + "}",
+       "nested deeper than 128 levels"},
+      {200, std::string(5000, ' ') + kGoodDocument, "is larger than 4096 bytes"},
   };
   Engine engine;
-  UseSource(server.Url());
+  UseSource(server.Url(), 3.0f, 4096);
   Fetcher fetcher(engine);
   ASSERT_EQ(fetcher.FetchAndWait().result.origin, ConfigOrigin::Remote);
   const std::string goodCache = servicestest::ReadBytes(CacheFile());
 
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.body);
+    SCOPED_TRACE(c.body.substr(0, 40));
     server.Answer(c.status, c.body);
     CaptureLog log;
     const Completion completion = fetcher.FetchAndWait();
@@ -309,6 +335,111 @@ TEST_F(RemoteConfigServiceTest, ABadAnswerKeepsTheCache) {
     EXPECT_EQ(servicestest::ReadBytes(CacheFile()), goodCache);
     EXPECT_EQ(fetcher.service().appConfig().GetInt("repeatStartLevelIndex", -1), 2);
   }
+}
+
+TEST_F(RemoteConfigServiceTest, AnEndlessAnswerIsRefusedWhileItStreamsAndNeverCached) {
+  Engine engine;
+  UseSource(server.Url(), 5.0f, 1 << 20);
+  Fetcher fetcher(engine);
+  ASSERT_EQ(fetcher.FetchAndWait().result.origin, ConfigOrigin::Remote);
+  const std::string goodCache = servicestest::ReadBytes(CacheFile());
+  server.StreamEndlessly();
+  CaptureLog log;
+  const Completion completion = fetcher.FetchAndWait();
+  EXPECT_EQ(completion.result.origin, ConfigOrigin::Cached);
+  EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "is larger than 1048576 bytes"));
+  EXPECT_EQ(servicestest::ReadBytes(CacheFile()), goodCache);
+}
+
+/// A loopback port whose accept queue is full, so a new connection neither completes
+/// nor fails: the peer's handshake is dropped and retried for minutes.
+class SilentPort {
+ public:
+  SilentPort() {
+    _listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(_listener, 0);
+    ::getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &length);
+    _port = ntohs(address.sin_port);
+    // Connect until one attempt stays pending: from then on the queue is full.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      _clients.push_back(client);
+      ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+      pollfd wait{client, POLLOUT, 0};
+      if (::poll(&wait, 1, 100) == 0) return;
+    }
+  }
+  ~SilentPort() {
+    for (int client : _clients) ::close(client);
+    ::close(_listener);
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/config"; }
+
+ private:
+  int _listener = -1;
+  int _port = 0;
+  std::vector<int> _clients;
+};
+
+TEST_F(RemoteConfigServiceTest, AConnectionThatNeverCompletesFreezesNoFrameAndNeverDeliversLate) {
+  SilentPort port;
+  auto engine = std::make_unique<Engine>();
+  UseSource(port.Url(), 0.5f);
+  int completions = 0;
+  ScopedConnection counted =
+      RemoteConfigService::Get().FetchCompleted.Add([&](FetchResult) { ++completions; });
+  CaptureLog log;
+  std::chrono::steady_clock::duration longestFrame{};
+  const auto runFrames = [&](std::chrono::steady_clock::duration span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+      const auto before = std::chrono::steady_clock::now();
+      engine->RunFrame(0.016f);
+      longestFrame = std::max(longestFrame, std::chrono::steady_clock::now() - before);
+      std::this_thread::sleep_for(5ms);
+    }
+  };
+  // Twice in a row: the second fetch starts while the first worker may still be stuck.
+  for (int fetch = 1; fetch <= 2; ++fetch) {
+    RemoteConfigService::Get().FetchConfigs(nlohmann::json::object(), nlohmann::json::object());
+    runFrames(800ms);
+    EXPECT_EQ(completions, fetch);
+  }
+  runFrames(1500ms);
+  EXPECT_EQ(completions, 2) << "an abandoned worker delivers nothing";
+  EXPECT_LT(longestFrame, 250ms) << "the frame thread waited on the network";
+  EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
+  EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "within 0.5 s"));
+
+  RemoteConfigService::Get().FetchConfigs(nlohmann::json::object(), nlohmann::json::object());
+  const auto quitting = std::chrono::steady_clock::now();
+  engine.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - quitting, RemoteConfigService::kQuitWait + 250ms);
+}
+
+TEST_F(RemoteConfigServiceTest, ALinkAtTheCacheIsNeitherReadNorWrittenThrough) {
+  TempFolder outside;
+  const auto victim = outside / "victim.json";
+  servicestest::WriteBytes(victim, R"({"environment": "production", "document": {"a": 1}})");
+  std::filesystem::create_symlink(victim, CacheFile());
+  Engine engine;
+  UseSource(server.Url());
+  Fetcher fetcher(engine);
+  server.Answer(500, "{}");
+  CaptureLog log;
+  EXPECT_EQ(fetcher.FetchAndWait().result.origin, ConfigOrigin::Default);
+  EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "is a symbolic link"));
+
+  server.Answer(200, kGoodDocument);
+  EXPECT_EQ(fetcher.FetchAndWait().result.origin, ConfigOrigin::Remote);
+  EXPECT_FALSE(std::filesystem::is_symlink(CacheFile()));
+  EXPECT_EQ(servicestest::ReadBytes(victim),
+            R"({"environment": "production", "document": {"a": 1}})");
 }
 
 TEST_F(RemoteConfigServiceTest, CacheOfAnotherEnvironmentOrUnreadableCacheDoesNotApply) {
@@ -373,6 +504,10 @@ TEST_F(RemoteConfigServiceTest, MisuseIsRefused) {
   bad.timeoutSeconds = 0;
   RemoteConfigService::Get().Configure(bad);
   EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "timeout must be above 0"));
+  bad.timeoutSeconds = 1;
+  bad.maxDocumentBytes = 0;
+  RemoteConfigService::Get().Configure(bad);
+  EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "largest document must be above 0"));
   EXPECT_EQ(RemoteConfigService::Get().settings().source, server.Url());
 
   server.Hang();

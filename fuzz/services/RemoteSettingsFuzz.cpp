@@ -1,0 +1,67 @@
+// Feeds arbitrary text to the remote settings as the fetched document (a file source,
+// completed in the frame), then reads every key through the framework's typed reads,
+// the level funnel and the statistics text: nothing may crash, and a bad document must
+// complete from the cache or the defaults.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "framework/core/LevelManager.h"
+#include "framework/core/RemoteConfig.h"
+#include "platform/core/DataFolder.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/services/RemoteConfigService.h"
+
+namespace {
+
+const std::filesystem::path& Folder() {
+  static const std::filesystem::path folder = [] {
+    const auto path =
+        std::filesystem::temp_directory_path() / ("settings-fuzz-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(path);
+    platform::DataFolder::Set(path);
+    return path;
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::filesystem::path document = Folder() / "settings.json";
+  std::ofstream(document, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  platform::CaptureLog log;
+  platform::Engine engine;
+  platform::RemoteConfigSettings settings;
+  settings.source = document.string();
+  settings.maxDocumentBytes = 1 << 16;
+  settings.waitInFrame = true;
+  platform::RemoteConfigService::Get().Configure(settings);
+
+  platform::SceneObject* holder = platform::SceneObject::Create("Remote");
+  auto* remote = holder->AddComponent<RemoteConfig>();
+  remote->showDebugLogs = true;
+  engine.RunFrame(1.0f / 30.0f);  // starts the fetch
+  engine.RunFrame(1.0f / 30.0f);  // completes it
+
+  for (const std::string& key : platform::RemoteConfigService::Get().appConfig().GetKeys()) {
+    remote->GetFloat(key, 0.5f);
+    remote->GetInt(key, 1);
+    remote->GetString(key, "");
+    remote->GetBool(key, true);
+    remote->GetVector3(key, platform::Vec3(0.0f));
+  }
+  (void)remote->GetStats();
+  // The level manager reads the funnel when it starts.
+  platform::SceneObject::Create("Levels")->AddComponent<Managers::LevelManager>();
+  engine.RunFrame(1.0f / 30.0f);
+  engine.RunFrame(1.0f / 30.0f);
+  return 0;
+}

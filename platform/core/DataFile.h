@@ -1,0 +1,27 @@
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// Files in the data folder (save files, caches), which other programs can reach: no
+/// call here follows a symbolic link at the file itself, so a link planted in the folder
+/// is neither written through nor read from.
+///
+/// Replaces `path` with `bytes`: writes "<path>.partial", created exclusively (a stale
+/// partial file or link is removed first), flushes it to disk, renames it over `path`
+/// and flushes the folder, so a crash leaves the old file or the new one. On failure
+/// returns false with `error` naming the file and the cause; the old file is untouched.
+bool WriteDataFile(const std::filesystem::path& path, std::string_view bytes, std::string& error);
+
+/// The bytes of `path`; nothing, with `error` naming the file and the cause, when it is
+/// missing, a symbolic link, not a regular file, larger than `maxBytes` or unreadable.
+std::optional<std::string> ReadDataFile(
+    const std::filesystem::path& path, std::string& error,
+    std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
+
+}  // namespace platform

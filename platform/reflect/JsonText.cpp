@@ -1,0 +1,39 @@
+#include "platform/reflect/JsonText.h"
+
+namespace platform::reflect {
+namespace {
+
+struct TooDeep {};
+
+/// The parser's own account without its code prefix: "line 3, column 7: syntax error ...".
+std::string DescribeParseError(const Json::parse_error& failure) {
+  const std::string text = failure.what();
+  const std::size_t at = text.find("line ");
+  if (at == std::string::npos) return "byte " + std::to_string(failure.byte) + ": not valid JSON";
+  const std::string where = text.substr(at);
+  const std::size_t colon = where.find(": ");
+  if (colon == std::string::npos) return where + ": not valid JSON";
+  return where.substr(0, colon) + ": not valid JSON: " + where.substr(colon + 2);
+}
+
+}  // namespace
+
+std::optional<Json> ParseJson(std::string_view text, std::string& error) {
+  // The callback sees the depth of the container being opened (0 for the outermost).
+  const Json::parser_callback_t bound = [](int depth, Json::parse_event_t event, Json&) {
+    const bool opens =
+        event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+    if (opens && depth >= kMaxJsonDepth) throw TooDeep{};
+    return true;
+  };
+  try {
+    return Json::parse(text, bound);
+  } catch (const Json::parse_error& failure) {
+    error = DescribeParseError(failure);
+  } catch (const TooDeep&) {
+    error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform::reflect
