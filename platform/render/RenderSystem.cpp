@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ImageEffect.h"
 #include "platform/render/ParticleSystem.h"
 
 namespace platform {
@@ -36,6 +38,20 @@ void RenderSystem::Register(ParticleSystem& system) {
 }
 void RenderSystem::Unregister(ParticleSystem& system) {
   std::erase(_particleSystems, &system);
+}
+void RenderSystem::Register(ImageEffect& effect) {
+  _imageEffects.push_back(&effect);
+}
+void RenderSystem::Unregister(ImageEffect& effect) {
+  std::erase(_imageEffects, &effect);
+}
+
+std::vector<ImageEffect*> RenderSystem::ImageEffectsOf(const Camera& camera) const {
+  std::vector<ImageEffect*> effects;
+  for (ImageEffect* effect : _imageEffects) {
+    if (effect->sceneObject() == camera.sceneObject()) effects.push_back(effect);
+  }
+  return effects;
 }
 
 }  // namespace platform

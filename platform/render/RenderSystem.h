@@ -9,8 +9,9 @@ namespace platform {
 class Engine;
 class Camera;
 class ParticleSystem;
+class ImageEffect;
 
-/// Per-engine render state: the live cameras and particle systems, quality preset,
+/// Per-engine render state: the live cameras, particle systems and image effects, quality preset,
 /// vertical sync, target frame rate and version text. Particle systems are simulated
 /// at the Render phase (after late update, before drawing) with the frame's scaled
 /// delta. Created on first use; components register while live.
@@ -32,6 +33,12 @@ class RenderSystem final : public EngineSystem {
   void Register(ParticleSystem& system);
   void Unregister(ParticleSystem& system);
 
+  void Register(ImageEffect& effect);
+  void Unregister(ImageEffect& effect);
+  /// The live image effects on `camera`'s scene object, in the order they became
+  /// live: what the renderer applies to that camera's image (see ImageEffect).
+  std::vector<ImageEffect*> ImageEffectsOf(const Camera& camera) const;
+
   int qualityLevel = 2;
   int vSyncCount = 1;
   int targetFrameRate = -1;
@@ -41,6 +48,7 @@ class RenderSystem final : public EngineSystem {
   Engine& _engine;
   std::vector<Camera*> _cameras;
   std::vector<ParticleSystem*> _particleSystems;
+  std::vector<ImageEffect*> _imageEffects;
 };
 
 }  // namespace platform

@@ -1,0 +1,90 @@
+#include "framework/helpers/MoneyFlowController.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/math/Math.h"
+
+PLATFORM_REGISTER_TYPE(Helpers::MoneyFlowController, "Helpers::MoneyFlowController") {
+  using Helpers::MoneyFlowController;
+  using platform::reflect::kPrivate;
+  type.Base<platform::Component>()
+      .Field("_particleSystem", &MoneyFlowController::_particleSystem, kPrivate)
+      .Field("ViewPortAim", &MoneyFlowController::ViewPortAim)
+      .Field("main", &MoneyFlowController::main)
+      .Field("flowStartLifeTime", &MoneyFlowController::flowStartLifeTime)
+      .Field("planeDistance", &MoneyFlowController::planeDistance)
+      .Field("deltaBetweenEmits", &MoneyFlowController::deltaBetweenEmits)
+      .Field("moneyDestroyed", &MoneyFlowController::moneyDestroyed);
+}
+
+namespace Helpers {
+namespace {
+/// Remaining life at which an arriving icon is removed and reported.
+constexpr float kArrivalLifetime = 0.05f;
+/// A start slot below this squared length holds no captured pull start.
+constexpr float kEmptySlot = 1e-10f;
+}  // namespace
+
+void MoneyFlowController::Start() {
+  _particleSystem = GetComponent<platform::ParticleSystem>();
+  if (!main) main = platform::Camera::main();
+}
+
+void MoneyFlowController::Burst(const platform::Vec3& startPosition, int numberOfParticles) {
+  transform()->position(startPosition);
+  if (deltaBetweenEmits <= 0) {
+    if (platform::ParticleSystem* system = _particleSystem.Get()) system->Emit(numberOfParticles);
+    return;
+  }
+  StartRoutine(EmitOneByOne(startPosition, numberOfParticles));
+}
+
+platform::Routine MoneyFlowController::EmitOneByOne(platform::Vec3 startPosition,
+                                                    int numberOfParticles) {
+  for (int i = 0; i < numberOfParticles; ++i) {
+    // Another burst may have moved the shared emitter in between.
+    transform()->position(startPosition);
+    if (platform::ParticleSystem* system = _particleSystem.Get()) system->Emit(1);
+    co_await platform::WaitSeconds(deltaBetweenEmits);
+  }
+}
+
+platform::ParticleSystem* MoneyFlowController::PrepareBuffers() {
+  if (!_particleSystem) _particleSystem = GetComponent<platform::ParticleSystem>();
+  platform::ParticleSystem* system = _particleSystem.Get();
+  if (!system) return nullptr;
+  const auto capacity = static_cast<std::size_t>(std::max(system->maxParticles, 0));
+  if (m_Particles.size() < capacity) {
+    m_Particles.assign(capacity, platform::Particle{});
+    _startPositions.assign(capacity, platform::Vec3(0.0f));
+  }
+  return system;
+}
+
+void MoneyFlowController::LateUpdate() {
+  platform::ParticleSystem* system = PrepareBuffers();
+  platform::Camera* camera = main.Get();
+  if (!system || !camera) return;
+  const int count = system->GetParticles(m_Particles);
+  const platform::Vec3 target =
+      camera->ViewportToWorldPoint(platform::Vec3(ViewPortAim.x, ViewPortAim.y, planeDistance));
+  for (int i = 0; i < count; ++i) {
+    platform::Particle& particle = m_Particles[static_cast<std::size_t>(i)];
+    const float age = particle.startLifetime - particle.remainingLifetime;
+    if (!(age > flowStartLifeTime)) continue;
+    platform::Vec3& start = _startPositions[static_cast<std::size_t>(i)];
+    if (platform::SqrMagnitude(start) < kEmptySlot) start = particle.position;
+    const float t =
+        platform::Clamp01((age - flowStartLifeTime) / (particle.startLifetime - flowStartLifeTime));
+    particle.position = start + (target - start) * t;
+    if (particle.remainingLifetime <= kArrivalLifetime) {
+      start = platform::Vec3(0.0f);
+      particle.remainingLifetime = 0;
+      moneyDestroyed.Raise();
+    }
+  }
+  system->SetParticles(
+      std::span<const platform::Particle>(m_Particles.data(), static_cast<std::size_t>(count)));
+}
+
+}  // namespace Helpers
