@@ -39,6 +39,10 @@ void HollowBox::CreateCeilObject() {
 
 void HollowBox::UpdateWalls() {
   if (walls.size() != 4 || !walls[0]) {
+    // Walls that survive would stand beside the new ones: the set is made afresh.
+    for (const platform::Ref<platform::Transform>& wall : walls) {
+      if (wall) platform::Object::DestroyImmediate(wall->sceneObject());
+    }
     walls.clear();
     for (int i = 0; i < 4; ++i) {
       walls.emplace_back(CreateChildCube(("Wall " + std::to_string(i)).c_str())->transform());

@@ -29,8 +29,9 @@ class HollowBox final : public platform::Component {
   void CreateGroundObject();
   /// With createCeil and no ceiling yet: a cube child stored in `ceil`.
   void CreateCeilObject();
-  /// Makes the four walls when they are missing (fewer than four, or the first gone),
-  /// then lays out walls, floor and ceiling for the current sizes.
+  /// Makes the four walls when they are missing (not four, or the first gone; walls
+  /// left of an old set are destroyed at once), then lays out walls, floor and ceiling
+  /// for the current sizes.
   void UpdateWalls();
   /// After an edit: the ceiling, then the floor, when asked for and missing; then the
   /// layout. Clearing a flag never removes an existing floor or ceiling.

@@ -1,6 +1,9 @@
 #include "framework/helpers/MoneyFlowController.h"
 
+#include <algorithm>
+
 #include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/math/Math.h"
 
@@ -66,6 +69,7 @@ void MoneyFlowController::LateUpdate() {
   platform::Camera* camera = main.Get();
   if (!system || !camera) return;
   const int count = system->GetParticles(m_Particles);
+  const float frameDelta = platform::Time::deltaTime();
   const platform::Vec3 target =
       camera->ViewportToWorldPoint(platform::Vec3(ViewPortAim.x, ViewPortAim.y, planeDistance));
   for (int i = 0; i < count; ++i) {
@@ -77,7 +81,9 @@ void MoneyFlowController::LateUpdate() {
     const float t =
         platform::Clamp01((age - flowStartLifeTime) / (particle.startLifetime - flowStartLifeTime));
     particle.position = start + (target - start) * t;
-    if (particle.remainingLifetime <= kArrivalLifetime) {
+    // A particle that the simulation after this pass would remove (its life ends within
+    // this frame) arrives now, so that long frames lose no arrival.
+    if (particle.remainingLifetime <= std::max(kArrivalLifetime, frameDelta)) {
       start = platform::Vec3(0.0f);
       particle.remainingLifetime = 0;
       moneyDestroyed.Raise();

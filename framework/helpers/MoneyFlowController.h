@@ -16,8 +16,9 @@ namespace Helpers {
 /// than flowStartLifeTime). After each frame's updates, a particle older than
 /// flowStartLifeTime is pulled in a straight line, linear in its remaining life, from
 /// where its pull began toward the world point of ViewPortAim at planeDistance from
-/// `main`; when 0.05 s or less of its life remain it is removed and moneyDestroyed is
-/// raised. The pull start is kept per particle-buffer index. Credits nothing itself.
+/// `main`; when 0.05 s or less of its life remain (or its life would end in this
+/// frame's simulation) it is removed and moneyDestroyed is raised. The pull start is kept per
+/// particle-buffer index. Credits nothing itself.
 class MoneyFlowController final : public Managers::Singleton<MoneyFlowController> {
   PLATFORM_OBJECT(MoneyFlowController)
  public:

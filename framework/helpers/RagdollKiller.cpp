@@ -18,10 +18,23 @@ PLATFORM_REGISTER_TYPE(Helpers::RagdollKiller, "Helpers::RagdollKiller") {
 
 namespace Helpers {
 
+namespace {
+
+/// The bodies on `object` and its descendants whose own active flags are set. Judged by
+/// the flags, not by activeInHierarchy: at creation the children may not be live yet.
+void GatherBodies(const platform::SceneObject& object, std::vector<platform::RigidBody*>& out) {
+  object.GetComponents(out);
+  for (const platform::Transform* child : object.transform()->children()) {
+    if (child->sceneObject()->activeSelf()) GatherBodies(*child->sceneObject(), out);
+  }
+}
+
+}  // namespace
+
 void RagdollKiller::OnCreate() {
   _animator = GetComponent<platform::Animator>();
   std::vector<platform::RigidBody*> found;
-  sceneObject()->GetComponentsInChildren(found);
+  GatherBodies(*sceneObject(), found);
   for (platform::RigidBody* body : found) {
     body->isKinematic(true);
     _bodies.emplace_back(body);
