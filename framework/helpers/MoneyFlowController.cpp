@@ -17,7 +17,8 @@ PLATFORM_REGISTER_TYPE(Helpers::MoneyFlowController, "Helpers::MoneyFlowControll
       .Field("flowStartLifeTime", &MoneyFlowController::flowStartLifeTime)
       .Field("planeDistance", &MoneyFlowController::planeDistance)
       .Field("deltaBetweenEmits", &MoneyFlowController::deltaBetweenEmits)
-      .Field("moneyDestroyed", &MoneyFlowController::moneyDestroyed);
+      .Field("moneyDestroyed", &MoneyFlowController::moneyDestroyed)
+      .Operation("BurstHere", &MoneyFlowController::BurstHere);
 }
 
 namespace Helpers {
@@ -40,6 +41,10 @@ void MoneyFlowController::Burst(const platform::Vec3& startPosition, int numberO
     return;
   }
   StartRoutine(EmitOneByOne(startPosition, numberOfParticles));
+}
+
+void MoneyFlowController::BurstHere(int numberOfParticles) {
+  Burst(transform()->position(), numberOfParticles);
 }
 
 platform::Routine MoneyFlowController::EmitOneByOne(platform::Vec3 startPosition,

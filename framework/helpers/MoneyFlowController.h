@@ -35,6 +35,9 @@ class MoneyFlowController final : public Managers::Singleton<MoneyFlowController
   /// Emits `numberOfParticles` icons at `startPosition` (the emitter moves there before
   /// each emission, so bursts may overlap).
   void Burst(const platform::Vec3& startPosition, int numberOfParticles);
+  /// Burst at the controller's own position: the form authored events can call (their
+  /// operations take one argument), for a controller placed where the money appears.
+  void BurstHere(int numberOfParticles);
 
   void Start() override;
   void LateUpdate() override;
