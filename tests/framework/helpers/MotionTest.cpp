@@ -194,6 +194,24 @@ TEST_F(MotionTest, ReviveAfterDiePutsEveryBoneBackAndResumesTheAnimation) {
   }
 }
 
+TEST_F(MotionTest, ARagdollSwitchedOffBeforeItsFirstStepComesBackWhole) {
+  SceneObject* character = SceneObject::Create("Character");
+  SceneObject* bone = SceneObject::Create("Bone");
+  bone->transform()->SetParent(character->transform(), false);
+  bone->transform()->localPosition({0, 1, 0});
+  bone->AddComponent<platform::SphereCollider>();
+  bone->AddComponent<platform::RigidBody>();
+  auto* ragdoll = character->AddComponent<Helpers::RagdollKiller>();
+  ragdoll->forcePerBone = Vec3(0.0f);
+  character->SetActive(false);  // before any physics step
+  character->SetActive(true);
+  ragdoll->Die();
+  engine->RunFrames(5, 0.02f);
+  EXPECT_LT(bone->transform()->position().y, 1.0f);  // falls as a ragdoll
+  ragdoll->Revive();
+  ExpectNear(bone->transform()->localPosition(), {0, 1, 0});
+}
+
 TEST_F(MotionTest, AnAnimatorSetterSetsItsParameterOnceAtCreation) {
   using Type = Helpers::AnimatorSetter::ParameterType;
   SceneObject* holder = SceneObject::Create("Rig");
