@@ -12,6 +12,7 @@ PLATFORM_REGISTER_TYPE(Helpers::MoneyFlowController, "Helpers::MoneyFlowControll
   using platform::reflect::kPrivate;
   type.Base<platform::Component>()
       .Field("_particleSystem", &MoneyFlowController::_particleSystem, kPrivate)
+      .Field("_startPositions", &MoneyFlowController::_startPositions, kPrivate)
       .Field("ViewPortAim", &MoneyFlowController::ViewPortAim)
       .Field("main", &MoneyFlowController::main)
       .Field("flowStartLifeTime", &MoneyFlowController::flowStartLifeTime)
