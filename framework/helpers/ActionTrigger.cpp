@@ -92,13 +92,15 @@ void ActionTrigger::Start() {
     platform::Log::Error(kNoHubMessage);
     return;
   }
+  // The names are gathered once: each lookup enumerates the scene.
+  const std::vector<std::string> names = hub->GetActionNames();
   // Entries are connected in place: Events must not be resized while connected.
-  for (std::size_t i = 0; i < Events.size(); ++i) Connect(*hub, i, Events[i]);
+  for (std::size_t i = 0; i < Events.size(); ++i) Connect(*hub, names, i, Events[i]);
 }
 
-void ActionTrigger::Connect(Managers::ActionManager& hub, std::size_t index, Event& entry) {
+void ActionTrigger::Connect(Managers::ActionManager& hub, const std::vector<std::string>& names,
+                            std::size_t index, Event& entry) {
   // A name the hub does not list is left to ConnectEventToAction, which stays silent.
-  const std::vector<std::string> names = hub.GetActionNames();
   if (std::find(names.begin(), names.end(), entry.eventName) != names.end()) {
     const EventTypes actual = hub.GetActionType(entry.eventName);
     if (actual != entry.eventType) {

@@ -62,7 +62,8 @@ class ActionTrigger final : public platform::Component {
 
  private:
   static platform::Ref<Managers::ActionManager>& _actionManager();
-  void Connect(Managers::ActionManager& hub, std::size_t index, Event& entry);
+  void Connect(Managers::ActionManager& hub, const std::vector<std::string>& names,
+               std::size_t index, Event& entry);
 
   std::vector<platform::ScopedConnection> _connections;
 };

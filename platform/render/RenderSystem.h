@@ -11,10 +11,10 @@ class Camera;
 class ParticleSystem;
 class ImageEffect;
 
-/// Per-engine render state: the live cameras, particle systems and image effects, quality preset,
-/// vertical sync, target frame rate and version text. Particle systems are simulated
-/// at the Render phase (after late update, before drawing) with the frame's scaled
-/// delta. Created on first use; components register while live.
+/// Per-engine render state: the live cameras, particle systems and image effects,
+/// quality preset, vertical sync, target frame rate and version text. Particle systems
+/// are simulated at the Render phase (after late update, before drawing) with the
+/// frame's scaled delta. Created on first use; components register while live.
 class RenderSystem final : public EngineSystem {
  public:
   explicit RenderSystem(Engine& engine);
