@@ -47,7 +47,8 @@ int Grid2D::CalculateCellIndexLocal(const platform::Vec3& localPos) const {
   if (localPos.x < -halfX || localPos.x > halfX || localPos.z < -halfZ || localPos.z > halfZ) {
     return -1;
   }
-  if (numberOfColumn <= 0 || numberOfRow <= 0) return -1;
+  // An empty or flat grid has no cell to hit (and its cell size would divide by zero).
+  if (numberOfColumn <= 0 || numberOfRow <= 0 || !(bounds.x > 0) || !(bounds.y > 0)) return -1;
   // The far edge would give one past the last column or row; it joins the last one.
   const int column =
       std::min(static_cast<int>(std::floor((localPos.x + halfX) /

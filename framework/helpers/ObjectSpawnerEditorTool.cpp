@@ -164,7 +164,8 @@ std::vector<Vec3> ObjectSpawnerEditorTool::GetSpiralPositions() const {
   float theta = 0;
   for (int i = 0; i < numberOfBallsSpiral; ++i) {
     if (constantDistanceBetweenNodes) {
-      theta += 2.0f * std::asin(delta / (2.0f * r));
+      // A chord longer than the diameter cannot be kept: the step stops at half a turn.
+      theta += 2.0f * std::asin(platform::Clamp(delta / (2.0f * r), -1.0f, 1.0f));
     } else {
       theta = delta * static_cast<float>(i);
     }

@@ -72,6 +72,8 @@ TEST_F(LevelBuildingTest, GridCellsAreIndexedByColumnThenRow) {
   EXPECT_EQ(wide->CalculateCellIndexLocal({1.9f, 0, 0.9f}), 7);
   wide->transform()->position({100, 5, 0});
   EXPECT_EQ(wide->CalculateCellIndexWorld({98.1f, 50, -0.9f}), 0);
+  // A flat grid has no cells to hit.
+  EXPECT_EQ(Grid(3, 3, {0, 3})->CalculateCellIndexLocal({0, 0, 0}), -1);
 }
 
 TEST_F(LevelBuildingTest, FillingCountsEachCellOnce) {
@@ -232,10 +234,16 @@ TEST_F(LevelBuildingTest, PatternsLayOutCopiesUnderNamedParents) {
     EXPECT_NEAR(gap, 0.2f, 0.11f);
   }
 
+  // A chord longer than the spiral's diameter turns half a circle a step, never NaN.
+  tool->delta = 5;
+  tool->numberOfBallsSpiral = 2;
+  platform::Transform* wide = tool->CreatePattern();
+  ExpectNear(wide->GetChild(0)->localPosition(), {-0.5f, 0, 0});
+
   const std::size_t before = tool->transform()->childCount();
   tool->RemoveLastPattern();
   EXPECT_EQ(tool->transform()->childCount(), before - 1);
-  EXPECT_EQ(tool->transform()->children().back(), square);
+  EXPECT_EQ(tool->transform()->children().back(), spiral);
 }
 
 }  // namespace
