@@ -78,6 +78,7 @@ void MoneyFlowController::LateUpdate() {
   const float frameDelta = platform::Time::deltaTime();
   const platform::Vec3 target =
       camera->ViewportToWorldPoint(platform::Vec3(ViewPortAim.x, ViewPortAim.y, planeDistance));
+  int arrivals = 0;
   for (int i = 0; i < count; ++i) {
     platform::Particle& particle = m_Particles[static_cast<std::size_t>(i)];
     const float age = particle.startLifetime - particle.remainingLifetime;
@@ -92,11 +93,14 @@ void MoneyFlowController::LateUpdate() {
     if (particle.remainingLifetime <= std::max(kArrivalLifetime, frameDelta)) {
       start = platform::Vec3(0.0f);
       particle.remainingLifetime = 0;
-      moneyDestroyed.Raise();
+      ++arrivals;
     }
   }
   system->SetParticles(
       std::span<const platform::Particle>(m_Particles.data(), static_cast<std::size_t>(count)));
+  // Reported once the particles are written back, so a handler that bursts again does
+  // not have its new icons overwritten by this pass.
+  for (int i = 0; i < arrivals; ++i) moneyDestroyed.Raise();
 }
 
 }  // namespace Helpers

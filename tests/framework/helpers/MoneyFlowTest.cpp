@@ -82,9 +82,11 @@ TEST_F(MoneyFlowTest, IconsFlyFreelyThenArePulledStraightToTheScreenPoint) {
   EXPECT_EQ(arrivals, 0);
   // Age 1.75 leaves 0.25 s, which this frame's simulation would spend: all three
   // arrive in this frame, each reported.
+  // A handler may burst again: its icons survive the pass that reported the arrival.
+  flow->moneyDestroyed.Add([this] { flow->Burst({0, 0, 5}, 1); });
   engine->RunFrame(kFrame);
   EXPECT_EQ(arrivals, 3);
-  EXPECT_EQ(particles->particleCount(), 0);
+  EXPECT_EQ(particles->particleCount(), 3);
 }
 
 TEST_F(MoneyFlowTest, ShortFramesReportAnIconWhenAtMostAFewHundredthsOfItsLifeRemain) {
