@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ImageEffect.h"
 #include "platform/render/ParticleSystem.h"
 
 namespace platform {
@@ -52,19 +54,35 @@ void RenderSystem::Unregister(Light& light) {
 
 int RenderSystem::AddImageEffect(ImageEffectRequest request) {
   const int handle = _nextImageEffect++;
-  _imageEffects.emplace_back(handle, std::move(request));
+  _imageEffectRequests.emplace_back(handle, std::move(request));
   return handle;
 }
 
 void RenderSystem::RemoveImageEffect(int handle) {
-  std::erase_if(_imageEffects, [handle](const auto& entry) { return entry.first == handle; });
+  std::erase_if(_imageEffectRequests,
+                [handle](const auto& entry) { return entry.first == handle; });
 }
 
 std::vector<const ImageEffectRequest*> RenderSystem::imageEffects() const {
   std::vector<const ImageEffectRequest*> requests;
-  requests.reserve(_imageEffects.size());
-  for (const auto& entry : _imageEffects) requests.push_back(&entry.second);
+  requests.reserve(_imageEffectRequests.size());
+  for (const auto& entry : _imageEffectRequests) requests.push_back(&entry.second);
   return requests;
+}
+
+void RenderSystem::Register(ImageEffect& effect) {
+  _imageEffects.push_back(&effect);
+}
+void RenderSystem::Unregister(ImageEffect& effect) {
+  std::erase(_imageEffects, &effect);
+}
+
+std::vector<ImageEffect*> RenderSystem::ImageEffectsOf(const Camera& camera) const {
+  std::vector<ImageEffect*> effects;
+  for (ImageEffect* effect : _imageEffects) {
+    if (effect->sceneObject() == camera.sceneObject()) effects.push_back(effect);
+  }
+  return effects;
 }
 
 }  // namespace platform

@@ -14,6 +14,7 @@ class Camera;
 class Light;
 class Renderer;
 class ParticleSystem;
+class ImageEffect;
 
 /// A full-screen pass the frame asks for after the scene is drawn: the effect by name
 /// (the backend knows how to draw each name; an unknown one is drawn as nothing) and its
@@ -25,10 +26,11 @@ struct ImageEffectRequest {
 
 /// Per-engine render state: the live cameras, renderers, lights and particle systems
 /// (the lists a backend draws from, so drawing never walks every object), the image
-/// effects asked for, quality preset, vertical sync, target frame rate and version text.
-/// Particle systems are simulated at the Render phase (after late update, before
-/// drawing) with the frame's scaled delta. Created on first use; components register
-/// while live, so every list holds live components only, in the order they became live.
+/// effects asked for (requests by name, and ImageEffect components per camera), quality preset,
+/// vertical sync, target frame rate and version text. Particle systems are simulated at the Render
+/// phase (after late update, before drawing) with the frame's scaled delta. Created on first use;
+/// components register while live, so every list holds live components only, in the order they
+/// became live.
 class RenderSystem final : public EngineSystem {
  public:
   static constexpr SystemRank kRank = SystemRank::Render;
@@ -65,6 +67,12 @@ class RenderSystem final : public EngineSystem {
   /// The requests in force, in the order they were added.
   std::vector<const ImageEffectRequest*> imageEffects() const;
 
+  void Register(ImageEffect& effect);
+  void Unregister(ImageEffect& effect);
+  /// The live image effects on `camera`'s scene object, in the order they became
+  /// live: what the renderer applies to that camera's image (see ImageEffect).
+  std::vector<ImageEffect*> ImageEffectsOf(const Camera& camera) const;
+
   int qualityLevel = 2;
   int vSyncCount = 1;
   int targetFrameRate = -1;
@@ -76,8 +84,9 @@ class RenderSystem final : public EngineSystem {
   std::vector<ParticleSystem*> _particleSystems;
   std::vector<Renderer*> _renderers;
   std::vector<Light*> _lights;
-  std::vector<std::pair<int, ImageEffectRequest>> _imageEffects;
+  std::vector<std::pair<int, ImageEffectRequest>> _imageEffectRequests;
   int _nextImageEffect = 1;
+  std::vector<ImageEffect*> _imageEffects;
 };
 
 }  // namespace platform

@@ -73,7 +73,9 @@ struct Actor {
   Vec3 movePosition{0.0f};
   Quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
-  btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
+  /// The simulated body, or nullptr (also before the object is first built: a body
+  /// disabled in the frame it was added has none yet).
+  btRigidBody* rigid() const { return object ? btRigidBody::upcast(object.get()) : nullptr; }
 };
 
 }  // namespace platform::physics
