@@ -65,6 +65,7 @@ class Transform final : public Component {
   const Quat& localRotation() const { return _localRotation; }
   /// Normalises `value`.
   void localRotation(const Quat& value);
+  /// Scale relative to the parent, per local axis.
   const Vec3& localScale() const { return _localScale; }
   void localScale(const Vec3& value);
   /// Local rotation as Euler angles in degrees, in the order and range of eulerAngles().
@@ -124,6 +125,7 @@ class Transform final : public Component {
   void SetParent(Transform* parent, bool worldPositionStays = true);
   /// The topmost ancestor (this transform for a root).
   Transform* root() const;
+  /// Number of direct children.
   std::size_t childCount() const { return _children.size(); }
   /// The child at `index` in sibling order; an index past the end throws out_of_range.
   Transform* GetChild(std::size_t index) const { return _children.at(index); }
@@ -134,6 +136,7 @@ class Transform final : public Component {
   /// Moves this transform to place `index` among its siblings (the parent's children,
   /// or its scene's roots); an index past the end makes it the last. Poses stay.
   void SetSiblingIndex(std::size_t index);
+  /// SetSiblingIndex to the first / the last place.
   void SetAsFirstSibling() { SetSiblingIndex(0); }
   void SetAsLastSibling();
   /// Whether `ancestor` is this transform or lies above it.
