@@ -12,7 +12,8 @@ namespace Managers {
 /// Base of components of which one live instance is expected and reachable without a
 /// reference. The class-wide registration is a weak reference: a destroyed (or
 /// destroying) instance counts as absent. Nothing here keeps an instance across scene
-/// loads. T must be registered with reflection (its names are used in messages).
+/// loads. The registration is process-wide, so it serves one engine at a time (the
+/// current one). T must be registered with reflection (its names are used in messages).
 template <class T>
 class Singleton : public platform::Component {
  public:

@@ -41,6 +41,7 @@ class Engine {
 
   /// The current engine; calling it with none is a programming error (aborts).
   static Engine& Current();
+  /// The current engine, or nullptr when none is alive.
   static Engine* TryCurrent();
 
   /// Runs one frame of `unscaledDelta` seconds (see the order in Engine.cpp).
@@ -50,8 +51,10 @@ class Engine {
   /// Calls OnApplicationQuit on every live component (once per run).
   void Quit();
 
+  /// This engine's clock (read through Time by components).
   TimeState& time() { return _time; }
   const TimeState& time() const { return _time; }
+  /// The resumable routines of this engine's components (started through Component).
   RoutineScheduler& routines() { return _routines; }
   /// This engine's random stream: Random's static draws use it while it is current.
   Random& random() { return _random; }
@@ -66,6 +69,7 @@ class Engine {
     AddSystem(std::type_index(typeid(T)), RankOf<T>(), std::move(system));
     return ref;
   }
+  /// The module system of type T if it was made; never creates one.
   template <class T>
   T* FindSystem() {
     for (auto& entry : _systems) {
@@ -80,8 +84,11 @@ class Engine {
   Scene& CreateScene(std::string name, std::string path, int buildIndex);
   /// Destroys every object of `scene` (at once) and removes it from the loaded list.
   void CloseScene(Scene& scene);
+  /// The loaded scenes in load order (the kept area is not among them).
   const std::vector<std::unique_ptr<Scene>>& loadedScenes() const { return _scenes; }
+  /// The scene new objects are created in; nullptr after it was closed.
   Scene* activeScene() const { return _activeScene; }
+  /// Makes `scene` (one of the loaded scenes) the active scene.
   void activeScene(Scene* scene) { _activeScene = scene; }
   /// The active scene; when every scene has been closed, a new empty "Untitled" one.
   Scene& ActiveSceneOrNew();

@@ -38,15 +38,15 @@ void Collider::friction(float value) {
 }
 
 void Collider::ShapeChanged() {
-  if (_world) _world->ColliderChanged(*this);
+  if (_world) _world->simulation().ColliderChanged(*this);
 }
 
 void Collider::OnEnable() {
-  Engine::Current().GetSystem<PhysicsWorld>().Add(*this);
+  Engine::Current().GetSystem<PhysicsWorld>().simulation().Add(*this);
 }
 
 void Collider::OnDisable() {
-  if (_world) _world->Remove(*this);
+  if (_world) _world->simulation().Remove(*this);
 }
 
 RigidBody* Collider::attachedRigidbody() const {

@@ -4,6 +4,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/internal/JointBuilder.h"
+#include "platform/physics/internal/World.h"
 
 PLATFORM_REGISTER_TYPE(platform::SoftJointLimit, "platform::SoftJointLimit") {
   type.Field("limit", &platform::SoftJointLimit::limit);
@@ -44,15 +45,15 @@ ConfigurableJoint::ConfigurableJoint() = default;
 ConfigurableJoint::~ConfigurableJoint() = default;
 
 void ConfigurableJoint::OnEnable() {
-  Engine::Current().GetSystem<PhysicsWorld>().Add(*this);
+  Engine::Current().GetSystem<PhysicsWorld>().simulation().Add(*this);
 }
 
 void ConfigurableJoint::OnDisable() {
-  if (_world) _world->Remove(*this);
+  if (_world) _world->simulation().Remove(*this);
 }
 
 void ConfigurableJoint::Changed() {
-  if (_world) _world->JointChanged(*this);
+  if (_world) _world->simulation().JointChanged(*this);
 }
 
 void ConfigurableJoint::connectedBody(RigidBody* body) {

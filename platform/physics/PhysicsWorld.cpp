@@ -41,38 +41,4 @@ int PhysicsWorld::dormantBodyCount() const {
   return _simulation->dormantBodyCount();
 }
 
-void PhysicsWorld::Add(Collider& collider) {
-  _simulation->Add(collider);
-}
-void PhysicsWorld::Remove(Collider& collider) {
-  _simulation->Remove(collider);
-}
-void PhysicsWorld::ColliderChanged(Collider& collider) {
-  _simulation->ColliderChanged(collider);
-}
-void PhysicsWorld::Add(RigidBody& body) {
-  _simulation->Add(body);
-}
-void PhysicsWorld::Remove(RigidBody& body) {
-  _simulation->Remove(body);
-}
-void PhysicsWorld::BodyChanged(RigidBody& body) {
-  _simulation->BodyChanged(body);
-}
-void PhysicsWorld::Add(ConfigurableJoint& joint) {
-  _simulation->Add(joint);
-}
-void PhysicsWorld::Remove(ConfigurableJoint& joint) {
-  _simulation->Remove(joint);
-}
-void PhysicsWorld::JointChanged(ConfigurableJoint& joint) {
-  _simulation->JointChanged(joint);
-}
-void PhysicsWorld::Teleport(RigidBody& body, const Vec3& position, const Quat& rotation) {
-  _simulation->Teleport(body, position, rotation);
-}
-void PhysicsWorld::QueueMove(physics::Actor& actor) {
-  _simulation->QueueMove(actor);
-}
-
 }  // namespace platform

@@ -10,10 +10,7 @@ namespace platform {
 
 class Engine;
 class Collider;
-class RigidBody;
-class ConfigurableJoint;
 namespace physics {
-struct Actor;
 class World;
 }  // namespace physics
 
@@ -56,23 +53,8 @@ class PhysicsWorld final : public EngineSystem {
   /// Number of bodies held out of the simulation while asleep (tests and statistics).
   int dormantBodyCount() const;
 
-  // Registration, called by the components from their enable and disable hooks.
-  void Add(Collider& collider);
-  void Remove(Collider& collider);
-  void ColliderChanged(Collider& collider);
-  void Add(RigidBody& body);
-  void Remove(RigidBody& body);
-  void BodyChanged(RigidBody& body);
-  void Add(ConfigurableJoint& joint);
-  void Remove(ConfigurableJoint& joint);
-  void JointChanged(ConfigurableJoint& joint);
-
-  /// Teleports a body now (RigidBody::position/rotation).
-  void Teleport(RigidBody& body, const Vec3& position, const Quat& rotation);
-  /// Queues a body's move-position/rotation for the next step.
-  void QueueMove(physics::Actor& actor);
-
-  /// The simulation behind this world, for the physics components' own code.
+  /// The simulation behind this world: registration, moves and the Bullet objects, for
+  /// the physics components' own code (its header is internal to platform/physics).
   physics::World& simulation() { return *_simulation; }
 
  private:

@@ -32,15 +32,15 @@ RigidBody::RigidBody() = default;
 RigidBody::~RigidBody() = default;
 
 void RigidBody::OnEnable() {
-  Engine::Current().GetSystem<PhysicsWorld>().Add(*this);
+  Engine::Current().GetSystem<PhysicsWorld>().simulation().Add(*this);
 }
 
 void RigidBody::OnDisable() {
-  if (_world) _world->Remove(*this);
+  if (_world) _world->simulation().Remove(*this);
 }
 
 void RigidBody::Changed() {
-  if (_world) _world->BodyChanged(*this);
+  if (_world) _world->simulation().BodyChanged(*this);
 }
 
 void RigidBody::mass(float value) {
@@ -112,7 +112,7 @@ Vec3 RigidBody::position() const {
 
 void RigidBody::position(const Vec3& value) {
   if (_world) {
-    _world->Teleport(*this, value, rotation());
+    _world->simulation().Teleport(*this, value, rotation());
   } else {
     transform()->position(value);
   }
@@ -125,7 +125,7 @@ Quat RigidBody::rotation() const {
 
 void RigidBody::rotation(const Quat& value) {
   if (_world) {
-    _world->Teleport(*this, position(), value);
+    _world->simulation().Teleport(*this, position(), value);
   } else {
     transform()->rotation(value);
   }
@@ -135,14 +135,14 @@ void RigidBody::MovePosition(const Vec3& target) {
   if (!_world || !_world->simulation().Awake(*this)) return;
   _actor->movePosition = target;
   _actor->hasMovePosition = true;
-  _world->QueueMove(*_actor);
+  _world->simulation().QueueMove(*_actor);
 }
 
 void RigidBody::MoveRotation(const Quat& target) {
   if (!_world || !_world->simulation().Awake(*this)) return;
   _actor->moveRotation = Normalize(target);
   _actor->hasMoveRotation = true;
-  _world->QueueMove(*_actor);
+  _world->simulation().QueueMove(*_actor);
 }
 
 void RigidBody::AddForce(const Vec3& force, ForceMode mode) {

@@ -1,7 +1,6 @@
 #pragma once
 // The physics world's record of one collision object: a rigid body with its compound
-// shape, a static collider, or a trigger volume. Internal to platform/physics and to
-// solvers built on it (the rope reads poses and shapes through it).
+// shape, a static collider, or a trigger volume. Internal to platform/physics.
 #include <cstdint>
 #include <memory>
 #include <vector>

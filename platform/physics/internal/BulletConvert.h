@@ -3,6 +3,7 @@
 // component order and quaternion convention, so values map one to one.
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/Transform.h"
 #include "platform/math/Types.h"
 
 namespace platform::physics {
@@ -15,6 +16,10 @@ inline btQuaternion ToBullet(const Quat& q) {
 }
 inline btTransform ToBullet(const Vec3& position, const Quat& rotation) {
   return btTransform(ToBullet(rotation), ToBullet(position));
+}
+/// The world pose of `transform` (scale is not part of a pose).
+inline btTransform PoseOf(const Transform& transform) {
+  return ToBullet(transform.position(), transform.rotation());
 }
 inline Vec3 ToVec3(const btVector3& v) {
   return Vec3(v.x(), v.y(), v.z());

@@ -1,8 +1,8 @@
 #pragma once
 // The rigid-body simulation behind PhysicsWorld, on Bullet. Internal to platform/physics.
-// Its rooms: World (registration, structure, the step, pose sync and queries; World.cpp),
-// the dormant set (DormantSet), contact tracking (ContactTracker) and joint building
-// (JointBuilder), each with its own state.
+// Its rooms: World (registration and structure in World.cpp; the step, pose sync and
+// queries in WorldStep.cpp), the dormant set (DormantSet), contact tracking
+// (ContactTracker) and joint building (JointBuilder), each with its own state.
 #include <cstdint>
 #include <functional>
 #include <memory>
