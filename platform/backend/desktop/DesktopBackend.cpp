@@ -163,8 +163,10 @@ void DesktopBackend::Present() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets->resolvedFramebuffer());
   glBlitFramebuffer(0, 0, _view.width, _view.height, _view.x, _view.y, _view.x + _view.width,
                     _view.y + _view.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  SDL_GL_SwapWindow(_window);
   _stats.submitMicros = MicrosSince(submitBegin);
+  const auto swapBegin = std::chrono::steady_clock::now();
+  SDL_GL_SwapWindow(_window);
+  _stats.swapMicros = MicrosSince(swapBegin);
   _stats.drawCalls = calls;
   _stats.instances = static_cast<int>(_list.instances.size());
 }
