@@ -10,13 +10,19 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "framework/rank/Rank.h"
 #include "platform/app/AppSession.h"
+#include "platform/backend/BackendSystem.h"
+#include "platform/backend/HeadlessBackend.h"
 #include "platform/backend/desktop/DesktopBackend.h"
 #include "platform/backend/desktop/GlProgram.h"
 #include "platform/backend/desktop/Shaders.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
 #include "platform/input/Screen.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/Camera.h"
@@ -153,6 +159,107 @@ TEST_F(DesktopBackendTest, AMouseClickOnARankButtonBuysALevel) {
   Run(2);
   EXPECT_EQ(Rank::GetRank("demo_count")->Level(), 1);
   EXPECT_FLOAT_EQ(Prefs::GetFloat("main_money", 0), 85);
+}
+
+// What the engine's fingers did, frame by frame: index, position, down, up.
+struct FingerTrace {
+  std::vector<std::tuple<int, float, float, bool, bool>> frames;
+  void Record() {
+    for (const Finger* finger : InputSystem::Get().fingersWithLifted()) {
+      const Vec2 at = finger->ScreenPosition();
+      frames.emplace_back(finger->Index(), at.x, at.y, finger->Down(), finger->Up());
+    }
+  }
+};
+
+SDL_Event MouseEvent(Uint32 type, int x, int y) {
+  SDL_Event event{};
+  event.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    event.motion.x = x;
+    event.motion.y = y;
+  } else {
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = y;
+  }
+  return event;
+}
+
+// A mouse drag in the window is the same finger 0, at the same screen points and in the
+// same frames, as a scripted finger in the simulator.
+TEST_F(DesktopBackendTest, AMouseDragIsTheScriptedFingerZero) {
+  Start("scenes/Default.json");
+  // The window system's own pointer events (the pointer entering the new window) come first.
+  Run(2);
+  // Window pixels (from the top left) of the drag, one step a frame.
+  const std::vector<std::pair<int, int>> path = {{100, 800}, {150, 700}, {220, 640}, {300, 600}};
+  FingerTrace mouse;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    SDL_Event event =
+        MouseEvent(i == 0 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEMOTION, path[i].first, path[i].second);
+    SDL_PushEvent(&event);
+    Run(1);
+    mouse.Record();
+  }
+  SDL_Event up = MouseEvent(SDL_MOUSEBUTTONUP, path.back().first, path.back().second);
+  SDL_PushEvent(&up);
+  Run(1);
+  mouse.Record();
+
+  const float scale = _backend->screenScale();
+  auto script = std::make_unique<ScriptedInput>();
+  const double frame = 1.0 / 60.0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const Vec2 at(static_cast<float>(path[i].first) * scale,
+                  static_cast<float>(960 - path[i].second) * scale);
+    // Both runs start the drag in their third frame.
+    const double time = static_cast<double>(i + 2) * frame;
+    if (i == 0) {
+      script->FingerDown(time, 0, at);
+    } else {
+      script->FingerMove(time, 0, at);
+    }
+  }
+  script->FingerUp(static_cast<double>(path.size() + 2) * frame, 0);
+  Engine headless;
+  BackendSystem::Get().Use(std::make_unique<HeadlessBackend>(1.0f / 60.0f, std::move(script)));
+  FingerTrace scripted;
+  headless.RunFrames(2, 1.0f / 60.0f);
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    headless.RunFrame(1.0f / 60.0f);
+    scripted.Record();
+  }
+  EXPECT_EQ(mouse.frames, scripted.frames);
+}
+
+TEST_F(DesktopBackendTest, TouchesTakeTheLowestFreeFingersAndKeysReachTheKeyInput) {
+  Start("scenes/Default.json");
+  SDL_Event press = MouseEvent(SDL_MOUSEBUTTONDOWN, 270, 480);
+  SDL_PushEvent(&press);
+  SDL_Event touch{};
+  touch.type = SDL_FINGERDOWN;
+  touch.tfinger.fingerId = 77;
+  touch.tfinger.x = 0.25f;
+  touch.tfinger.y = 0.75f;
+  SDL_PushEvent(&touch);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_SPACE;
+  SDL_PushEvent(&key);
+  Run(1);
+  const auto& fingers = InputSystem::Get().fingers();
+  ASSERT_EQ(fingers.size(), 2u);
+  EXPECT_EQ(fingers[0]->Index(), 0);  // the mouse
+  EXPECT_EQ(fingers[1]->Index(), 1);  // the touch, as 0 is taken
+  EXPECT_FLOAT_EQ(fingers[1]->ScreenPosition().x, 0.25f * 1080);
+  EXPECT_FLOAT_EQ(fingers[1]->ScreenPosition().y, 0.25f * 1920);
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+
+  touch.type = SDL_FINGERUP;
+  SDL_PushEvent(&touch);
+  Run(1);
+  EXPECT_EQ(InputSystem::Get().fingers().size(), 1u);
 }
 
 TEST_F(DesktopBackendTest, ResizingKeepsTheLayoutAnchoredAndTheViewPortrait) {
