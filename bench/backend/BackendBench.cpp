@@ -1,7 +1,8 @@
 // What a frame costs the backend: building the draw list on the CPU (headless) and
 // submitting it to OpenGL and showing it (in a window; under Xvfb the software
 // renderer's rasterising is part of the figure), for the main scene and for a field
-// of 10,000 pegs; and the time from launch to the first drawn frame.
+// of 10,000 pegs (with a rope and a particle burst); and the time from launch to the first drawn
+// frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,58 +14,11 @@
 #include "platform/backend/FrameBuilder.h"
 #include "platform/backend/desktop/DesktopBackend.h"
 #include "platform/core/Engine.h"
-#include "platform/core/SceneObject.h"
-#include "platform/render/Camera.h"
-#include "platform/render/Light.h"
-#include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
-#include "platform/render/Renderer.h"
-#include "platform/rope/Rope.h"
+#include "tests/support/RenderedField.h"
 
 namespace {
 
 using namespace platform;
-
-// A field of pegs as the game lays them out: a stem and a head each, two peg kinds
-// (unlocked and locked), on a ground plane, under a shadowing sun, with a rope.
-struct PegField {
-  Material stem;
-  Material head;
-  Material locked;
-  Material ground;
-
-  explicit PegField(int pegs) {
-    stem.color(Color{0.55f, 0.4f, 0.3f, 1});
-    head.color(Color{0.95f, 0.75f, 0.2f, 1});
-    locked.color(Color{0.5f, 0.5f, 0.5f, 1});
-    ground.color(Color{0.35f, 0.6f, 0.3f, 1});
-    SceneObject* camera = SceneObject::Create("Main Camera");
-    camera->tag("MainCamera");
-    camera->transform()->position(Vec3(0, 30, -40));
-    camera->transform()->forward(Vec3(0, -0.6f, 1));
-    camera->AddComponent<Camera>();
-    SceneObject* sun = SceneObject::Create("Sun");
-    sun->transform()->forward(Vec3(0.3f, -1, 0.4f));
-    sun->AddComponent<Light>()->shadows = LightShadows::Soft;
-    Add(PrimitiveType::Plane, Vec3(0), Vec3(20, 1, 20), &ground);
-    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(pegs))));
-    for (int i = 0; i < pegs; ++i) {
-      const Vec3 at(static_cast<float>(i % side) - side * 0.5f, 0,
-                    static_cast<float>(i / side) - side * 0.5f);
-      Add(PrimitiveType::Cylinder, at + Vec3(0, 0.4f, 0), Vec3(0.15f, 0.4f, 0.15f), &stem);
-      Add(PrimitiveType::Sphere, at + Vec3(0, 0.9f, 0), Vec3(0.35f), i % 7 ? &head : &locked);
-    }
-    Rope* rope = SceneObject::Create("Rope")->AddComponent<Rope>();
-    rope->BuildLine(Vec3(-5, 0.5f, 0), Vec3(5, 0.5f, 0), 40);
-  }
-  static void Add(PrimitiveType type, const Vec3& at, const Vec3& scale, Material* material) {
-    SceneObject* object = SceneObject::Create("Part");
-    object->transform()->position(at);
-    object->transform()->localScale(scale);
-    object->AddComponent<MeshFilter>()->mesh = Mesh::Primitive(type);
-    object->AddComponent<MeshRenderer>()->sharedMaterial(material);
-  }
-};
 
 // Every benchmark reports the same counters (the CSV output needs one set of columns).
 void Report(benchmark::State& state, double drawCalls, double instances, double buildMicros = 0,
@@ -95,7 +49,7 @@ BENCHMARK(BM_FrameBuild_MainScene)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameBuild_PegField(benchmark::State& state) {
   Engine engine;
-  PegField field(static_cast<int>(state.range(0)));
+  testutil::RenderedField field(static_cast<int>(state.range(0)), 1.0f);
   engine.RunFrame(1.0f / 60.0f);
   FrameBuilder builder;
   DrawList list;
@@ -120,8 +74,9 @@ void PresentFrames(benchmark::State& state, const char* scene) {
   AppOptions options;
   options.scene = scene ? scene : "scenes/Default.json";
   AppSession session(options, std::move(backend));
-  std::unique_ptr<PegField> field;
-  if (!scene) field = std::make_unique<PegField>(static_cast<int>(state.range(0)));
+  std::unique_ptr<testutil::RenderedField> field;
+  if (!scene)
+    field = std::make_unique<testutil::RenderedField>(static_cast<int>(state.range(0)), 1.0f);
   for (int i = 0; i < 3; ++i) session.RunFrame();
   double build = 0;
   double submit = 0;

@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/support/ImageCheck.h"
+#include "tests/support/RenderedField.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -139,6 +141,44 @@ TEST_F(DesktopBackendTest, ObjectsAppearWhereTheCameraProjectsThemAndTheHudHolds
   EXPECT_NEAR(box[0], box[2], 30);
   const PixelBox money = BoxOf("Money", *_backend);
   EXPECT_GT(testutil::PixelsUnlike(frame, money.x0, money.y0, money.x1, money.y1, background), 50);
+}
+
+// Pixels of the picture at the screen point where the main camera sees `world`.
+const std::uint8_t* PixelAt(const Picture& frame, const DesktopBackend& backend,
+                            const Vec3& world) {
+  const Vec3 screen = Camera::main()->WorldToScreenPoint(world);
+  const float scale = 1.0f / backend.screenScale();
+  const int x = std::clamp(static_cast<int>(screen.x * scale), 0, frame.width - 1);
+  const int y =
+      std::clamp(frame.height - 1 - static_cast<int>(screen.y * scale), 0, frame.height - 1);
+  return frame.At(x, y);
+}
+
+int Brightness(const std::uint8_t* pixel) {
+  return pixel[0] + pixel[1] + pixel[2];
+}
+
+// A lit field: a peg's shadow darkens the ground beside it, the rope and the particles
+// show in their colours where the camera projects them, and a peg head in its colour.
+TEST_F(DesktopBackendTest, ShadowsRopesAndParticlesShowWhereTheCameraProjectsThem) {
+  Start("scenes/Default.json");
+  testutil::RenderedField field(9, 2.0f);
+  Run(2);
+  const Picture frame = Frame();
+  ExpectLikeReference(frame, "field");
+  // The centre peg's head (0.9 high) throws its shadow along the sun, onto the ground.
+  const std::uint8_t* shadowed = PixelAt(frame, *_backend, Vec3(0.45f, 0, -0.45f));
+  const std::uint8_t* open = PixelAt(frame, *_backend, Vec3(-1, 0, -1));
+  EXPECT_LT(Brightness(shadowed) * 10, Brightness(open) * 8)
+      << Brightness(shadowed) << " vs " << Brightness(open);
+  const std::uint8_t* rope = PixelAt(frame, *_backend, Vec3(1, 0.5f, -3));
+  EXPECT_GT(rope[0], rope[2] + 20);  // brown
+  EXPECT_LT(rope[1], open[1]);       // not the green ground
+  const std::uint8_t* spark = PixelAt(frame, *_backend, Vec3(-4, 2, 0));
+  EXPECT_GT(spark[0], spark[1] + 60);  // red
+  const std::uint8_t* head = PixelAt(frame, *_backend, Vec3(0, 1.1f, 0));
+  EXPECT_GT(head[0], head[2] + 80);  // yellow
+  EXPECT_LT(_backend->lastFrame().drawCalls, 12) << "nine pegs must not take nine calls";
 }
 
 TEST_F(DesktopBackendTest, AMouseClickOnARankButtonBuysALevel) {
