@@ -33,10 +33,7 @@ void Report(benchmark::State& state, const DrawList& list) {
   Report(state, list.sceneDrawCalls, static_cast<double>(list.instances.size()));
 }
 
-void BM_FrameBuild_MainScene(benchmark::State& state) {
-  Engine engine;
-  SceneManager::LoadScene("scenes/Main.json");
-  engine.RunFrames(5, 1.0f / 60.0f);
+void BuildFrames(benchmark::State& state, Engine& engine) {
   FrameBuilder builder;
   DrawList list;
   for (auto _ : state) {
@@ -45,19 +42,20 @@ void BM_FrameBuild_MainScene(benchmark::State& state) {
   }
   Report(state, list);
 }
+
+void BM_FrameBuild_MainScene(benchmark::State& state) {
+  Engine engine;
+  SceneManager::LoadScene("scenes/Main.json");
+  engine.RunFrames(5, 1.0f / 60.0f);
+  BuildFrames(state, engine);
+}
 BENCHMARK(BM_FrameBuild_MainScene)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameBuild_PegField(benchmark::State& state) {
   Engine engine;
   testutil::RenderedField field(static_cast<int>(state.range(0)), 1.0f);
   engine.RunFrame(1.0f / 60.0f);
-  FrameBuilder builder;
-  DrawList list;
-  for (auto _ : state) {
-    builder.Build(engine, list);
-    benchmark::DoNotOptimize(list.instances.data());
-  }
-  Report(state, list);
+  BuildFrames(state, engine);
 }
 BENCHMARK(BM_FrameBuild_PegField)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -22,6 +22,8 @@ class SceneRenderer {
 
  private:
   int DrawShadows(const DrawList& list, FrameTargets& targets);
+  /// One instanced call per opaque (or per transparent) batch; returns the calls.
+  int DrawBatches(const DrawList& list, bool transparent);
   void BindInstances(std::size_t first);
   void UseLit(const DrawList& list, const FrameTargets& targets);
 
