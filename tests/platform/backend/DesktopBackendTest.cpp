@@ -29,6 +29,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/support/ImageCheck.h"
 #include "tests/support/RenderedField.h"
@@ -181,6 +184,37 @@ TEST_F(DesktopBackendTest, ShadowsRopesAndParticlesShowWhereTheCameraProjectsThe
   EXPECT_LT(_backend->lastFrame().drawCalls, 12) << "nine pegs must not take nine calls";
 }
 
+// A sprite shows the part of its texture that its rectangle names, the right way up.
+TEST_F(DesktopBackendTest, ASpriteShowsItsPartOfTheTexture) {
+  // A 4 x 2 texture: the left half red, the right half blue; the top row brighter.
+  std::vector<std::uint8_t> pixels;
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      const std::uint8_t bright = y == 0 ? 255 : 128;
+      pixels.insert(pixels.end(),
+                    {x < 2 ? bright : std::uint8_t{0}, 0, x < 2 ? std::uint8_t{0} : bright, 255});
+    }
+  }
+  const fs::path texture = _data / "sprite.png";
+  ASSERT_TRUE(stbi_write_png(texture.string().c_str(), 4, 2, 4, pixels.data(), 16));
+  Start("scenes/Default.json");
+  Sprite sprite;
+  sprite.texture = texture.string();
+  sprite.textureRect = Vec4(2, 1, 2, 1);  // the right half's upper row (from the lower left)
+  SceneObject* canvas = SceneObject::Create("Canvas");
+  canvas->AddComponent<Canvas>();
+  SceneObject* picture = SceneObject::Create("Picture");
+  picture->transform()->SetParent(canvas->transform(), false);
+  auto* rect = picture->AddComponent<RectTransform>();
+  rect->sizeDelta(Vec2(400, 400));
+  rect->anchoredPosition(Vec2(0, 0));
+  picture->AddComponent<Image>()->sprite = &sprite;
+  Run(1);
+  const std::uint8_t* centre = Frame().At(270, 480);
+  EXPECT_GT(centre[2], 240);
+  EXPECT_LT(centre[0], 10);
+}
+
 TEST_F(DesktopBackendTest, AMouseClickOnARankButtonBuysALevel) {
   Start("scenes/RankDemo.json");
   Prefs::SetFloat("main_money", 100);
@@ -191,9 +225,13 @@ TEST_F(DesktopBackendTest, AMouseClickOnARankButtonBuysALevel) {
   event.button.button = SDL_BUTTON_LEFT;
   event.button.x = (button.x0 + button.x1) / 2;
   event.button.y = (button.y0 + button.y1) / 2;
+  const int centreX = (button.x0 + button.x1) / 2;
+  const int centreY = (button.y0 + button.y1) / 2;
+  const int before = Brightness(Frame().At(centreX, centreY));
   SDL_PushEvent(&event);
   Run(2);
   EXPECT_EQ(Rank::GetRank("demo_count")->Level(), 0) << "bought before the button was released";
+  EXPECT_LT(Brightness(Frame().At(centreX, centreY)), before) << "no pressed look";
   event.type = SDL_MOUSEBUTTONUP;
   SDL_PushEvent(&event);
   Run(2);
