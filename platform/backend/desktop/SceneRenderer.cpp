@@ -117,6 +117,7 @@ void SceneRenderer::UseLit(const DrawList& list, const FrameTargets& targets) {
 }
 
 int SceneRenderer::Draw(const DrawList& list, FrameTargets& targets) {
+  _meshes.ReleaseDead();
   glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
   // Orphaning: the driver hands a fresh buffer instead of waiting for last frame's.
   glBufferData(GL_ARRAY_BUFFER,
