@@ -17,6 +17,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "platform/rope/Rope.h"
+#include "tests/support/RenderedField.h"
 
 namespace {
 
@@ -174,6 +175,33 @@ TEST(FrameBuilderTest, TakesTheFirstDirectionalLightAndDrawsRopesAsTubes) {
   ASSERT_EQ(list.ropeRanges.size(), 1u);
   EXPECT_EQ(list.ropeRanges[0].first, list.ropes.indices.size());
   EXPECT_EQ(list.sceneDrawCalls, 2);
+}
+
+// The same field run twice gives the same draw list, bit for bit.
+TEST(FrameBuilderTest, RepeatedRunsBuildTheSameDrawList) {
+  auto run = [] {
+    Engine engine;
+    testutil::RenderedField field(16, 1.5f);
+    field.burst->Play();
+    engine.RunFrames(20, 1.0f / 60.0f);
+    FrameBuilder builder;
+    DrawList list;
+    builder.Build(engine, list);
+    std::vector<float> flat;
+    for (const MeshInstance& instance : list.instances) {
+      const float* values = &instance.model[0][0];
+      flat.insert(flat.end(), values, values + 16);
+    }
+    for (const ParticleInstance& particle : list.particles) {
+      flat.insert(flat.end(), {particle.centerSize.x, particle.centerSize.y, particle.centerSize.z,
+                               particle.color.a});
+    }
+    flat.insert(flat.end(), {list.ropes.positions.front().x, list.ropes.positions.back().z});
+    return flat;
+  };
+  const std::vector<float> first = run();
+  EXPECT_GT(first.size(), 33u * 16u);
+  EXPECT_EQ(first, run());
 }
 
 TEST(FrameBuilderTest, WithoutACameraNothingButTheUiIsDrawn) {
