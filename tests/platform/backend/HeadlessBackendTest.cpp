@@ -143,9 +143,14 @@ TEST(FrameBuilderTest, ObjectsSharingAMeshAndQueueShareOneBatchWhateverTheirColo
   ASSERT_EQ(list.batches.size(), 2u);
   EXPECT_FALSE(list.batches[0].transparent);
   EXPECT_EQ(list.batches[0].count, 100u);
+  // Only the cubes near x 0 are in the camera's view (five units ahead, 60 degrees high,
+  // 9:16); the others are drawn into the shadow map alone, after the seen ones.
+  EXPECT_EQ(list.batches[0].visibleCount, 3u);
+  EXPECT_FLOAT_EQ(list.instances[2].model[3].x, 2.0f);
   EXPECT_TRUE(list.batches[1].transparent);
   EXPECT_EQ(list.batches[1].count, 2u);
   EXPECT_EQ(list.instances.size(), 102u);
+  EXPECT_EQ(list.batches[1].visibleCount, 2u);
   EXPECT_EQ(list.sceneDrawCalls, 2);
   // Colours travel per instance, in linear light.
   EXPECT_NEAR(list.instances[1].color.r, 1.0f, 1e-6f);
