@@ -89,6 +89,10 @@ class DesktopBackendTest : public ::testing::Test {
     }
     _backend = backend.get();
     _backend->UseFixedDelta(1.0f / 60.0f);
+    // The real pointer is parked in the screen's corner, away from every test's
+    // (centred) window, so that no window system motion mixes with the injected events
+    // of tests running side by side.
+    SDL_WarpMouseGlobal(0, 0);
     _pending = std::move(backend);
   }
 
