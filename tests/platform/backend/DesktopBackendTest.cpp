@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "framework/core/StatsManager.h"
 #include "framework/rank/Rank.h"
 #include "platform/app/AppSession.h"
 #include "platform/backend/BackendSystem.h"
@@ -21,6 +22,7 @@
 #include "platform/backend/desktop/DesktopBackend.h"
 #include "platform/backend/desktop/GlProgram.h"
 #include "platform/backend/desktop/Shaders.h"
+#include "platform/core/Find.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
@@ -125,6 +127,26 @@ TEST_F(DesktopBackendTest, TheBootScenesFirstFrameShowsTheLoadingScreen) {
   const std::uint8_t* background = frame.At(5, 5);
   const PixelBox title = BoxOf("Title", *_backend);
   EXPECT_GT(testutil::PixelsUnlike(frame, title.x0, title.y0, title.x1, title.y1, background), 500);
+  EXPECT_EQ(_session->ExitCode(), 0);
+}
+
+// After the boot's wait the main scene is on screen, its statistics overlay readable.
+TEST_F(DesktopBackendTest, AfterBootTheMainSceneShowsWithItsStatisticsOverlay) {
+  Start("scenes/Boot.json");
+  Run(330);
+  ASSERT_NE(Engine::Current().activeScene(), nullptr);
+  EXPECT_EQ(Engine::Current().activeScene()->name(), "Main");
+  const auto* stats = FindObjectOfType<Managers::StatsManager>();
+  ASSERT_NE(stats, nullptr);
+  const Picture frame = Frame();
+  const Rect rect = stats->sceneObject()->GetComponent<RectTransform>()->screenRect();
+  const float scale = 1.0f / _backend->screenScale();
+  // The overlay sits in the lower right; its text differs from what lies behind it.
+  const int x0 = static_cast<int>(rect.x * scale);
+  const int x1 = static_cast<int>((rect.x + rect.width) * scale);
+  const int y1 = frame.height - static_cast<int>(rect.y * scale);
+  const std::uint8_t* behind = frame.At(frame.width / 2, frame.height / 2);
+  EXPECT_GT(testutil::PixelsUnlike(frame, x0, y1 - 120, x1, y1, behind), 200);
   EXPECT_EQ(_session->ExitCode(), 0);
 }
 
