@@ -83,10 +83,10 @@ void FrameBuilder::Build(Engine& engine, DrawList& out) {
       _planes[static_cast<std::size_t>(axis * 2 + side)] = plane / glm::length(Vec3(plane));
     }
   }
-  ChooseLight(out);
-  CollectMeshes(out);
+  ChooseLight(render, out);
+  CollectMeshes(render, out);
   CollectRopes(engine, out);
-  CollectParticles(out);
+  CollectParticles(render, out);
 }
 
 bool FrameBuilder::InView(const Vec3& center, float radius) const {
@@ -96,12 +96,12 @@ bool FrameBuilder::InView(const Vec3& center, float radius) const {
   return true;
 }
 
-void FrameBuilder::ChooseLight(DrawList& out) {
+void FrameBuilder::ChooseLight(const RenderSystem& render, DrawList& out) {
   out.toLight = kDefaultToLight;
   out.lightColor = Vec3(0.9f);
   out.ambient = Vec3(kAmbient);
   out.shadows = false;
-  for (const Light* light : RenderSystem::Get().lights()) {
+  for (const Light* light : render.lights()) {
     if (light->type != LightType::Directional) continue;
     out.toLight = -glm::normalize(light->transform()->forward());
     const Vec4 color = LinearColor(light->color);
@@ -111,14 +111,14 @@ void FrameBuilder::ChooseLight(DrawList& out) {
   }
 }
 
-void FrameBuilder::CollectMeshes(DrawList& out) {
+void FrameBuilder::CollectMeshes(const RenderSystem& render, DrawList& out) {
   for (Slot& slot : _slots) {
     slot.visible.clear();
     slot.hidden.clear();
   }
   Vec3 low(1e30f);
   Vec3 high(-1e30f);
-  for (Renderer* renderer : RenderSystem::Get().renderers()) {
+  for (Renderer* renderer : render.renderers()) {
     Mesh* mesh = nullptr;
     if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(renderer)) {
       mesh = skinned->sharedMesh.Get();
@@ -217,8 +217,8 @@ void FrameBuilder::CollectRopes(Engine& engine, DrawList& out) {
   }
 }
 
-void FrameBuilder::CollectParticles(DrawList& out) {
-  for (const ParticleSystem* system : RenderSystem::Get().particleSystems()) {
+void FrameBuilder::CollectParticles(const RenderSystem& render, DrawList& out) {
+  for (const ParticleSystem* system : render.particleSystems()) {
     const int count = system->particleCount();
     if (count == 0) continue;
     _particleScratch.resize(static_cast<std::size_t>(count));

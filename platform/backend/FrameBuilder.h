@@ -45,10 +45,10 @@ class FrameBuilder {
     std::vector<MeshInstance> hidden;
   };
 
-  void CollectMeshes(DrawList& out);
+  void CollectMeshes(const RenderSystem& render, DrawList& out);
   void CollectRopes(Engine& engine, DrawList& out);
-  void CollectParticles(DrawList& out);
-  void ChooseLight(DrawList& out);
+  void CollectParticles(const RenderSystem& render, DrawList& out);
+  void ChooseLight(const RenderSystem& render, DrawList& out);
   /// Whether a sphere touches the camera's view volume.
   bool InView(const Vec3& center, float radius) const;
 

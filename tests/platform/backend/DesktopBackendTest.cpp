@@ -23,6 +23,7 @@
 #include "platform/backend/desktop/GlProgram.h"
 #include "platform/backend/desktop/Shaders.h"
 #include "platform/core/Find.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
@@ -208,6 +209,30 @@ TEST_F(DesktopBackendTest, ShadowsRopesAndParticlesShowWhereTheCameraProjectsThe
   const std::uint8_t* head = PixelAt(frame, *_backend, Vec3(0, 1.1f, 0));
   EXPECT_GT(head[0], head[2] + 80);  // yellow
   EXPECT_LT(_backend->lastFrame().drawCalls, 12) << "nine pegs must not take nine calls";
+}
+
+// A height-fog request whitens what lies low and far; an unknown effect is reported once
+// and draws nothing.
+TEST_F(DesktopBackendTest, TheHeightFogEffectMixesFogIntoTheLowScene) {
+  Start("scenes/Default.json");
+  testutil::RenderedField field(9, 2.0f);
+  Run(1);
+  const Vec3 farGround(0, 0, 15);
+  const int clearGreen = PixelAt(Frame(), *_backend, farGround)[1];
+  const int clearRed = PixelAt(Frame(), *_backend, farGround)[0];
+  Material fog;
+  fog.SetColor("_FogColor", Color{1, 1, 1, 1});
+  fog.SetFloat("_FogHeight", 3);
+  fog.SetFloat("_FogDensity", 0.2f);
+  RenderSystem::Get().AddImageEffect({"HeightFog", &fog});
+  const int unknown = RenderSystem::Get().AddImageEffect({"Bloom", &fog});
+  CaptureLog log;
+  Run(2);
+  const std::uint8_t* fogged = PixelAt(Frame(), *_backend, farGround);
+  EXPECT_GT(fogged[0], clearRed + 60);
+  EXPECT_GE(fogged[1], clearGreen);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+  RenderSystem::Get().RemoveImageEffect(unknown);
 }
 
 // A sprite shows the part of its texture that its rectangle names, the right way up.
