@@ -1,8 +1,9 @@
 // The windowed player: opens the boot scene in a portrait window and plays the game with
 // the mouse (finger 0), a touch screen or the keyboard. Progress is kept in the user's
-// data folder unless another is given. Scripted and screenshot runs advance a fixed
-// delta per frame, unpaced, so they repeat exactly; their exit code is 0 only when
-// nothing in the run was logged as an error.
+// data folder unless another is given. Runs of a set number of frames (`--frames`, with
+// or without `--screenshot` and `--input`) advance a fixed delta per frame, unpaced, so
+// they repeat exactly. The exit code is 0 only when nothing in the run was logged as an
+// error.
 #include <CLI/CLI.hpp>
 
 #include <chrono>
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
           ->check(CLI::NonNegativeNumber);
   app.add_option("--screenshot", screenshotPath, "Write the last frame as a PNG")
       ->needs(framesOption);
-  app.add_option("--delta", delta, "Seconds per frame of scripted and screenshot runs")
+  app.add_option("--delta", delta, "Seconds per frame of runs with --frames")
       ->check(CLI::PositiveNumber);
   app.add_option("--width", window.width, "Window width")->check(CLI::PositiveNumber);
   app.add_option("--height", window.height, "Window height")->check(CLI::PositiveNumber);
@@ -54,10 +55,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::DesktopBackend& desktop = *backend;
-  const bool scripted = script || frames > 0;
-  if (scripted) {
+  // A run of a set number of frames repeats exactly: a fixed delta, unpaced, and the
+  // fetch lands in the next frame. An open-ended run plays in real time, script or not.
+  if (frames > 0) {
     desktop.UseFixedDelta(delta);
-    // The fetch lands in the next frame, so a scripted run repeats exactly.
     options.waitForRemoteConfigInFrame = true;
   }
   desktop.PlayScript(std::move(script));

@@ -44,12 +44,15 @@ struct FrameImage {
   std::vector<std::uint8_t> rgba;
 };
 
-/// What the last frame cost and drew.
+/// What the last frame cost and drew: building the draw list, issuing the GL calls
+/// (with a software renderer this includes its vertex work) and the buffer swap (which
+/// waits for the picture to be finished, and for vertical sync when on).
 struct FrameStats {
   int drawCalls = 0;
   int instances = 0;
   double buildMicros = 0;
   double submitMicros = 0;
+  double swapMicros = 0;
 };
 
 /// The desktop backend: an SDL window in portrait (the game view kept at most 9:16 wide,
@@ -126,6 +129,7 @@ class DesktopBackend final : public Backend {
   float _fixedDelta = 0;
   std::uint64_t _lastFrameCounter = 0;
   int _swapInterval = -1;
+  bool _swapPaces = false;
 };
 
 }  // namespace platform

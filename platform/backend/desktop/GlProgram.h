@@ -39,4 +39,8 @@ class Program {
   GLuint _id = 0;
 };
 
+/// A vertex array of one quad's four corners in -0.5..0.5 (attribute 0, a triangle
+/// strip), left bound; the caller owns both objects.
+void MakeCornerQuad(GLuint& vertexArray, GLuint& buffer);
+
 }  // namespace platform::gl

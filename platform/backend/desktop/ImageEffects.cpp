@@ -13,14 +13,7 @@ bool ImageEffects::Init(Dialect dialect, std::string& error) {
   _heightFog = Program::Build(kHeightFogShader.name, kHeightFogShader.vertex,
                               kHeightFogShader.fragment, dialect, error);
   if (!_heightFog.valid()) return false;
-  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
-  glGenVertexArrays(1, &_quadArray);
-  glBindVertexArray(_quadArray);
-  glGenBuffers(1, &_quadBuffer);
-  glBindBuffer(GL_ARRAY_BUFFER, _quadBuffer);
-  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  MakeCornerQuad(_quadArray, _quadBuffer);
   glBindVertexArray(0);
   return true;
 }

@@ -48,6 +48,17 @@ void MeshCache::Upload(GpuMesh& mesh, std::span<const Vec3> positions,
   mesh.indexCount = static_cast<GLsizei>(indices.size());
 }
 
+void MeshCache::ReleaseDead() {
+  for (auto entry = _meshes.begin(); entry != _meshes.end();) {
+    if (Object::Resolve(entry->first)) {
+      ++entry;
+      continue;
+    }
+    Release(entry->second);
+    entry = _meshes.erase(entry);
+  }
+}
+
 const GpuMesh* MeshCache::Get(ObjectId id) {
   auto found = _meshes.find(id);
   if (found != _meshes.end()) return &found->second;

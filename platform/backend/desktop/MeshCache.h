@@ -35,6 +35,8 @@ class MeshCache {
   static void Upload(GpuMesh& mesh, std::span<const Vec3> positions, std::span<const Vec3> normals,
                      std::span<const std::uint32_t> indices);
   static void Release(GpuMesh& mesh);
+  /// Frees the copies of meshes that died (cheap: one lookup per cached mesh).
+  void ReleaseDead();
 
  private:
   struct IdHash {

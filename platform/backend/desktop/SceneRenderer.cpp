@@ -28,14 +28,7 @@ bool SceneRenderer::Init(Dialect dialect, std::string& error) {
   if (!_particle.valid()) return false;
   glGenBuffers(1, &_instanceBuffer);
 
-  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
-  glGenVertexArrays(1, &_particleArray);
-  glBindVertexArray(_particleArray);
-  glGenBuffers(1, &_particleCorners);
-  glBindBuffer(GL_ARRAY_BUFFER, _particleCorners);
-  glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  MakeCornerQuad(_particleArray, _particleCorners);
   glGenBuffers(1, &_particleBuffer);
   glBindBuffer(GL_ARRAY_BUFFER, _particleBuffer);
   for (GLuint i = 0; i < 2; ++i) {
@@ -74,6 +67,22 @@ void SceneRenderer::BindInstances(std::size_t first) {
   glVertexAttribDivisor(kColorAttribute, 1);
 }
 
+int SceneRenderer::DrawBatches(const DrawList& list, bool transparent, bool seenOnly) {
+  int calls = 0;
+  for (const MeshBatch& batch : list.batches) {
+    const std::size_t count = seenOnly ? batch.visibleCount : batch.count;
+    if (batch.transparent != transparent || count == 0) continue;
+    const GpuMesh* mesh = _meshes.Get(batch.mesh);
+    if (!mesh) continue;
+    glBindVertexArray(mesh->vertexArray);
+    BindInstances(batch.first);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
+    ++calls;
+  }
+  return calls;
+}
+
 int SceneRenderer::DrawShadows(const DrawList& list, FrameTargets& targets) {
   const int side = targets.quality().shadowMapSize;
   glBindFramebuffer(GL_FRAMEBUFFER, targets.shadowFramebuffer());
@@ -85,17 +94,8 @@ int SceneRenderer::DrawShadows(const DrawList& list, FrameTargets& targets) {
                      glm::value_ptr(list.lightViewProjection));
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
-  int calls = 0;
-  for (const MeshBatch& batch : list.batches) {
-    if (batch.transparent) continue;
-    const GpuMesh* mesh = _meshes.Get(batch.mesh);
-    if (!mesh) continue;
-    glBindVertexArray(mesh->vertexArray);
-    BindInstances(batch.first);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(batch.count));
-    ++calls;
-  }
+  // Transparent batches cast no shadow.
+  const int calls = DrawBatches(list, false, false);
   glDisable(GL_POLYGON_OFFSET_FILL);
   return calls;
 }
@@ -118,6 +118,7 @@ void SceneRenderer::UseLit(const DrawList& list, const FrameTargets& targets) {
 }
 
 int SceneRenderer::Draw(const DrawList& list, FrameTargets& targets) {
+  _meshes.ReleaseDead();
   glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
   // Orphaning: the driver hands a fresh buffer instead of waiting for last frame's.
   glBufferData(GL_ARRAY_BUFFER,
@@ -143,19 +144,7 @@ int SceneRenderer::Draw(const DrawList& list, FrameTargets& targets) {
              static_cast<GLsizei>(list.viewport.z), static_cast<GLsizei>(list.viewport.w));
   UseLit(list, targets);
 
-  auto drawBatches = [&](bool transparent) {
-    for (const MeshBatch& batch : list.batches) {
-      if (batch.transparent != transparent) continue;
-      const GpuMesh* mesh = _meshes.Get(batch.mesh);
-      if (!mesh) continue;
-      glBindVertexArray(mesh->vertexArray);
-      BindInstances(batch.first);
-      glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(batch.count));
-      ++calls;
-    }
-  };
-  drawBatches(false);
+  calls += DrawBatches(list, false, true);
 
   if (!list.ropeRanges.empty()) {
     MeshCache::Upload(_ropes, list.ropes.positions, list.ropes.normals, list.ropes.indices);
@@ -181,7 +170,7 @@ int SceneRenderer::Draw(const DrawList& list, FrameTargets& targets) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawBatches(true);
+  calls += DrawBatches(list, true, true);
   if (!list.particles.empty()) {
     glUseProgram(_particle.id());
     glUniformMatrix4fv(_particle.Uniform("uView"), 1, GL_FALSE, glm::value_ptr(list.view));

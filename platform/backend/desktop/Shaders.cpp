@@ -39,7 +39,11 @@ uniform sampler2DShadow uShadowMap;
 layout(location = 0) out vec4 oColor;
 float Lit() {
   vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
-  if (uShadowStrength <= 0.0 || p.z >= 1.0) return 1.0;
+  // Beyond the shadow map nothing is known to cast: lit.
+  if (uShadowStrength <= 0.0 || p.z >= 1.0 || any(lessThan(p.xy, vec2(0.0))) ||
+      any(greaterThan(p.xy, vec2(1.0)))) {
+    return 1.0;
+  }
   float sum = 0.0;
   for (int y = -1; y <= 1; ++y) {
     for (int x = -1; x <= 1; ++x) {

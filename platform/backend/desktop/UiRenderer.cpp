@@ -93,7 +93,7 @@ GLuint UiRenderer::SpriteTexture(const std::string& path) {
   GLuint texture = 0;
   ContentLocation location;
   std::string error;
-  if (!ContentRoot::Locate(path, location, error)) {
+  if (!ContentRoot::LocateFile(path, location, error)) {
     Log::Error("UI: sprite texture " + path + ": " + error);
   } else {
     int width = 0;
