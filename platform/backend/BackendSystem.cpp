@@ -22,10 +22,7 @@ class BackendInput final : public InputSource {
 
 }  // namespace
 
-// The render system is made first, so that its Render phase (particles) runs before
-// the drawing here.
 BackendSystem::BackendSystem(Engine& engine) : _engine(engine) {
-  engine.GetSystem<RenderSystem>();
   Use(nullptr);
 }
 

@@ -12,6 +12,7 @@ namespace platform {
 /// HeadlessBackend at 1/60 s a frame.
 class BackendSystem final : public EngineSystem {
  public:
+  static constexpr SystemRank kRank = SystemRank::Present;
   explicit BackendSystem(Engine& engine);
   /// The current engine's backend system (created on first use).
   static BackendSystem& Get();

@@ -70,7 +70,7 @@ Engine* Engine::TryCurrent() {
 //   PhysicsStep    physics             RopeStep     rope
 //   PhysicsEvents  physics             RopeEvents   rope
 //   AfterRoutines  object pool (due returns), then tweens
-//   EndOfFrame     scene loads         Render       render
+//   EndOfFrame     scene loads         Render       render (particles), backend (draws)
 void Engine::RunFrame(float unscaledDelta) {
   // 1. Input: fingers, keys, mouse; touch notifications are raised here.
   RunPhase(FramePhase::Input);

@@ -30,7 +30,8 @@ enum class SystemRank : int {
   Rope = 700,          // RopeStep, RopeEvents (each after the bodies' part of the step)
   Tween = 800,         // AfterRoutines: tweens advance after pooled copies came home
   SceneLoad = 900,     // EndOfFrame: pending loads and unloads
-  Render = 1000,       // Render
+  Render = 1000,       // Render: particle systems move
+  Present = 1100,      // Render: the backend draws the frame, after the particles moved
   Unranked = 10000,
 };
 
