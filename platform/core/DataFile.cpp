@@ -39,6 +39,7 @@ bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
+    if (written == 0) errno = EIO;  // no progress and no cause: count it as an I/O error
     if (written <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
