@@ -18,6 +18,7 @@ PLATFORM_REGISTER_TYPE(UI::MoneyText, "UI::MoneyText") {
       .Field("_gameManager", &MoneyText::_gameManager, kPrivate)
       .Field("_mainCamera", &MoneyText::_mainCamera, kPrivate)
       .Field("numberOfDecimals", &MoneyText::numberOfDecimals, kPublicAuthored)
+      .Range(0, MoneyText::kMostDecimals)
       .Operation("SetMoneyField", &MoneyText::SetMoneyField);
 }
 

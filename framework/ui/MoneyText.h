@@ -21,6 +21,8 @@ class MoneyText final : public Core::UI::TextController {
 
   Types type = Types::GameMoney;
   int numberOfDecimals = 0;
+  /// The most decimals a file may ask for (the text is made that long).
+  static constexpr int kMostDecimals = 100;
 
   /// Formats `money` and shows it (prefix and suffix apply).
   void SetMoneyField(float money);

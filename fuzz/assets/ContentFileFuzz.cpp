@@ -7,30 +7,25 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
+#include "fuzz/support/FuzzFolder.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/SceneManager.h"
-#include "platform/core/DataFolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 
 namespace {
 
-/// A private content root holding the shipped layer table, and a private data folder.
+/// A private content root holding the shipped layer table.
 const std::filesystem::path& Root() {
   static const std::filesystem::path root = [] {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("content-fuzz-" + std::to_string(::getpid()));
+    const std::filesystem::path& folder = fuzzing::FuzzFolder("content-fuzz");
     std::filesystem::create_directories(folder / "content" / "physics");
-    std::filesystem::create_directories(folder / "data");
     std::filesystem::copy_file(std::filesystem::path(ROPEFIELD_CONTENT_DIR) / "physics/layers.json",
                                folder / "content/physics/layers.json",
                                std::filesystem::copy_options::overwrite_existing);
     platform::ContentRoot::Set(folder / "content");
-    platform::DataFolder::Set(folder / "data");
     return folder;
   }();
   return root;

@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "framework/core/StringRecordFile.h"
 #include "framework/core/Utils.h"
-#include "platform/core/DataFolder.h"
+#include "fuzz/support/FuzzFolder.h"
 #include "platform/core/Log.h"
 #include "platform/reflect/Reflect.h"
 
@@ -44,19 +42,10 @@ PLATFORM_REGISTER_TYPE(fuzzing::Progress, "fuzzing::Progress") {
 
 namespace {
 
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    const auto path =
-        std::filesystem::temp_directory_path() / ("save-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    platform::DataFolder::Set(path);
-    return path;
-  }();
-  return folder;
-}
-
 void Write(const std::string& bytes) {
-  std::ofstream(Folder() / "progress.txt", std::ios::binary | std::ios::trunc) << bytes;
+  std::ofstream(fuzzing::FuzzFolder("save-fuzz") / "data" / "progress.txt",
+                std::ios::binary | std::ios::trunc)
+      << bytes;
 }
 
 }  // namespace

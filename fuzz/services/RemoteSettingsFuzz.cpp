@@ -8,33 +8,16 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "framework/core/LevelManager.h"
 #include "framework/core/RemoteConfig.h"
-#include "platform/core/DataFolder.h"
+#include "fuzz/support/FuzzFolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/services/RemoteConfigService.h"
 
-namespace {
-
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    const auto path =
-        std::filesystem::temp_directory_path() / ("settings-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    platform::DataFolder::Set(path);
-    return path;
-  }();
-  return folder;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::filesystem::path document = Folder() / "settings.json";
+  const std::filesystem::path document = fuzzing::FuzzFolder("settings-fuzz") / "settings.json";
   std::ofstream(document, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   platform::CaptureLog log;

@@ -39,6 +39,7 @@ bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
+    if (written == 0) errno = EIO;  // no progress and no cause: count it as an I/O error
     if (written <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
@@ -66,10 +67,11 @@ bool WriteDataFile(const std::filesystem::path& path, std::string_view bytes, st
   }
   Descriptor file(fd);
   const bool written = WriteAll(file.get(), bytes) && ::fsync(file.get()) == 0;
-  const int writeErrno = errno;
-  if (!file.Close() || !written) {
+  int failure = written ? 0 : errno;
+  if (!file.Close() && written) failure = errno;
+  if (failure != 0) {
     ::unlink(partial.c_str());
-    error = Cause(partial, "cannot be written", written ? errno : writeErrno);
+    error = Cause(partial, "cannot be written", failure);
     return false;
   }
   if (::rename(partial.c_str(), path.c_str()) != 0) {

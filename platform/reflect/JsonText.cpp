@@ -30,6 +30,11 @@ std::optional<Json> ParseJson(std::string_view text, std::string& error) {
     return Json::parse(text, bound);
   } catch (const Json::parse_error& failure) {
     error = DescribeParseError(failure);
+  } catch (const Json::exception& failure) {
+    // A number too large for a double ("number overflow parsing '1e999'").
+    const std::string account = failure.what();
+    const std::size_t code = account.find("] ");
+    error = "not valid JSON: " + (code == std::string::npos ? account : account.substr(code + 2));
   } catch (const TooDeep&) {
     error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
   }

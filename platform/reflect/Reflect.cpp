@@ -40,8 +40,8 @@ void FailRange(ReadContext& context, const std::string& path, const NumberRange&
                                  range.maximum, found.dump()));
 }
 
-void ReportMisplacedRange(const TypeInfo& type, const FieldInfo& field) {
-  Log::Error("Reflection: " + type.qualifiedName + "." + field.name +
+void ReportMisplacedRange(const TypeInfo& type, const std::string& fieldName) {
+  Log::Error("Reflection: " + type.qualifiedName + "." + fieldName +
              " is not an int or float field; its range is ignored");
 }
 

@@ -75,7 +75,7 @@ Object* ReadReference(const Json& value, ReadContext& context, const std::string
 void ReadBindings(std::vector<EventBinding>& bindings, const Json& value, ReadContext& context,
                   const std::string& path);
 Json WriteReference(const Object* object);
-void ReportMisplacedRange(const TypeInfo& type, const FieldInfo& field);
+void ReportMisplacedRange(const TypeInfo& type, const std::string& fieldName);
 Json WriteBindings(const std::vector<EventBinding>& bindings);
 void FailKind(ReadContext& context, const std::string& path, const char* expected,
               const Json& found);
@@ -413,12 +413,12 @@ class TypeBuilder {
   /// Limits the field registered last to [minimum, maximum] when it is read from a file
   /// (an int or float field; a misplaced range is an error at registration).
   TypeBuilder& Range(double minimum, double maximum) {
-    FieldInfo& field = _info.fields.back();
-    if (field.kind != FieldKind::Int && field.kind != FieldKind::Float) {
-      ReportMisplacedRange(_info, field);
+    if (_info.fields.empty() || (_info.fields.back().kind != FieldKind::Int &&
+                                 _info.fields.back().kind != FieldKind::Float)) {
+      ReportMisplacedRange(_info, _info.fields.empty() ? "(no field)" : _info.fields.back().name);
       return *this;
     }
-    field.range = NumberRange{minimum, maximum};
+    _info.fields.back().range = NumberRange{minimum, maximum};
     return *this;
   }
 

@@ -22,6 +22,7 @@ PLATFORM_REGISTER_TYPE(ParticleSystem, "platform::ParticleSystem") {
       .Field("gravityModifier", &ParticleSystem::gravityModifier)
       .Field("simulationSpace", &ParticleSystem::simulationSpace)
       .Field("emissionRate", &ParticleSystem::emissionRate)
+      .Range(0, ParticleSystem::kMostEmissionRate)
       .Field("coneAngle", &ParticleSystem::coneAngle)
       .Field("randomSeed", &ParticleSystem::randomSeed);
 }

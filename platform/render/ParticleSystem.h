@@ -50,6 +50,8 @@ class ParticleSystem final : public Component {
   float gravityModifier = 0;
   SimulationSpace simulationSpace = SimulationSpace::Local;
   float emissionRate = 10;
+  /// The highest rate a file may ask for: births are counted one by one each frame.
+  static constexpr float kMostEmissionRate = 1e6f;
   float coneAngle = 25;
   std::uint32_t randomSeed = 0;
 

@@ -103,8 +103,10 @@ FetchOutcome FetchFromUrl(const FetchRequest& request, FetchCancellation& cancel
   std::string body;
   std::string refusal;
   post.response_handler = [&](const httplib::Response& response) {
-    const auto length = response.get_header_value<std::uint64_t>("Content-Length");
-    if (length > request.maxDocumentBytes) {
+    if (response.status != 200) {
+      refusal = "the server at " + shown + " answered " + std::to_string(response.status);
+    } else if (response.get_header_value<std::uint64_t>("Content-Length") >
+               request.maxDocumentBytes) {
       refusal = TooLarge("the answer from " + shown, request.maxDocumentBytes);
     }
     return refusal.empty() && !cancellation.cancelled();
@@ -124,9 +126,6 @@ FetchOutcome FetchFromUrl(const FetchRequest& request, FetchCancellation& cancel
   if (!refusal.empty()) return Failure(refusal);
   if (!result) {
     return Failure("no answer from " + shown + " (" + httplib::to_string(result.error()) + ")");
-  }
-  if (result->status != 200) {
-    return Failure("the server at " + shown + " answered " + std::to_string(result->status));
   }
   return ParseDocument(body, shown);
 }

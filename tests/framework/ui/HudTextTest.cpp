@@ -75,6 +75,16 @@ TEST(MoneyFormat, RoundsHalvesAwayFromZeroWithoutSeparators) {
   }
 }
 
+TEST(MoneyFormat, AFileCannotAskForMoreDecimalsThanATextCanHold) {
+  UI::MoneyText text;
+  platform::reflect::RecordReadContext context;
+  EXPECT_FALSE(platform::reflect::ReadRecord(UI::MoneyText::StaticType(),
+                                             static_cast<platform::Object*>(&text),
+                                             {{"numberOfDecimals", 2147483647}}, context, ""));
+  EXPECT_EQ(context.error(), "/numberOfDecimals: expected a value from 0 to 100, found 2147483647");
+  EXPECT_EQ(text.numberOfDecimals, 0);
+}
+
 TEST_F(HudTextTest, MoneyTextsFollowTheirMoney) {
   platform::Text *gameDisplay, *totalDisplay, *levelDisplay, *customDisplay;
   TextComponent<UI::MoneyText>(gameDisplay);

@@ -80,11 +80,19 @@ const BrokenFile kBrokenFiles[] = {
         {"type": "platform::ParticleSystem", "fields": {"maxParticles": 2147483647}}]})json"))},
      kFile + "/objects/1/components/0/fields/maxParticles: expected a value from 0 to 100000, "
              "found 2147483647"},
+    {"ParticlesBornFasterThanCounted",
+     {Scene(SceneWith(R"json({"components": [
+        {"type": "platform::ParticleSystem", "fields": {"emissionRate": 1e30}}]})json"))},
+     kFile + "/objects/1/components/0/fields/emissionRate: expected a value from 0 to 1000000, "
+             "found 1e+30"},
     {"TooManyRopeSubsteps",
      {Scene(SceneWith(R"json({"components": [
         {"type": "platform::Rope", "fields": {"substeps": 2147483647}}]})json"))},
      kFile + "/objects/1/components/0/fields/substeps: expected a value from 1 to 100, found "
              "2147483647"},
+    {"NumberBeyondADouble",
+     {Scene(MoverWith(R"json({"speed": 1e999})json"))},
+     kFile + "not valid JSON: number overflow parsing '1e999'"},
     {"NestedTooDeep",
      {Scene(R"json({"objects": [{"name": )json" + std::string(100000, '['))},
      kFile + "nested deeper than 128 levels"},
