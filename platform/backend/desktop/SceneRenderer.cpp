@@ -11,9 +11,8 @@ namespace {
 // programs.
 constexpr GLuint kModelAttribute = 3;
 constexpr GLuint kColorAttribute = 7;
-// Particle instance attributes: centre and size, colour.
+// Particle instance attribute: centre and size.
 constexpr GLuint kCenterAttribute = 8;
-constexpr GLuint kParticleColorAttribute = 9;
 
 }  // namespace
 
