@@ -8,7 +8,7 @@ namespace Helpers {
 /// Dispose() closes early; destruction closes if still open.
 class ColorScope {
  public:
-  explicit ColorScope(const platform::Color& color = platform::Color(0, 0, 0, 0));
+  explicit ColorScope(const platform::Color& color = platform::Color{0, 0, 0, 0});
   ~ColorScope();
   ColorScope(const ColorScope&) = delete;
   ColorScope& operator=(const ColorScope&) = delete;

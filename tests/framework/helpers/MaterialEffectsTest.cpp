@@ -106,9 +106,9 @@ TEST_F(MaterialEffectsTest, VectorAndColourLerpsAndASecondTrigger) {
   Frames(3, 0.25f);
   EXPECT_EQ(shared.GetVector("_Fade"), Vec4(4, 8, 12, 0));
 
-  shared.SetColor("_Fade", Color(0, 0, 0, 0));
+  shared.SetColor("_Fade", Color{0, 0, 0, 0});
   trigger->parameterType = Parameter::Color;
-  trigger->aimValueColor = Color(1, 1, 1, 1);
+  trigger->aimValueColor = Color{1, 1, 1, 1};
   Frames(2, 0.25f);  // the vector routine ends
   hub->OnGameWin();
   Frames(1, 0.25f);
@@ -118,7 +118,7 @@ TEST_F(MaterialEffectsTest, VectorAndColourLerpsAndASecondTrigger) {
   hub->OnGameWin();
   EXPECT_FLOAT_EQ(shared.GetColor("_Fade").a, 0.625f);
   Frames(4, 0.25f);
-  EXPECT_EQ(shared.GetColor("_Fade"), Color(1, 1, 1, 1));
+  EXPECT_EQ(shared.GetColor("_Fade"), (Color{1, 1, 1, 1}));
 }
 
 TEST_F(MaterialEffectsTest, RendererModesChangeOnlyThatRenderersCopy) {
@@ -170,21 +170,21 @@ TEST_F(MaterialEffectsTest, TheFogPassAsksForDepthAndHandsItsMatrixToItsMaterial
 }
 
 TEST_F(MaterialEffectsTest, AColourScopeRestoresTheOverlayColour) {
-  platform::Gizmos::color(Color(0, 1, 0, 1));
+  platform::Gizmos::color(Color{0, 1, 0, 1});
   {
-    Helpers::ColorScope red(Color(1, 0, 0, 1));
-    EXPECT_EQ(platform::Gizmos::color(), Color(1, 0, 0, 1));
+    Helpers::ColorScope red(Color{1, 0, 0, 1});
+    EXPECT_EQ(platform::Gizmos::color(), (Color{1, 0, 0, 1}));
     {
       Helpers::ColorScope unchanged;
-      EXPECT_EQ(platform::Gizmos::color(), Color(1, 0, 0, 1));
+      EXPECT_EQ(platform::Gizmos::color(), (Color{1, 0, 0, 1}));
     }
-    EXPECT_EQ(platform::Gizmos::color(), Color(1, 0, 0, 1));
+    EXPECT_EQ(platform::Gizmos::color(), (Color{1, 0, 0, 1}));
     red.Dispose();
-    EXPECT_EQ(platform::Gizmos::color(), Color(0, 1, 0, 1));
-    platform::Gizmos::color(Color(0, 0, 1, 1));
+    EXPECT_EQ(platform::Gizmos::color(), (Color{0, 1, 0, 1}));
+    platform::Gizmos::color(Color{0, 0, 1, 1});
   }
   // Disposed once: leaving the block does not restore again.
-  EXPECT_EQ(platform::Gizmos::color(), Color(0, 0, 1, 1));
+  EXPECT_EQ(platform::Gizmos::color(), (Color{0, 0, 1, 1}));
   platform::Gizmos::color(Color::white);
 }
 

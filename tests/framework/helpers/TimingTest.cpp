@@ -93,10 +93,13 @@ TEST_F(TimingTest, CallsAreSpreadOverFramesWithinTheTotalDuration) {
   EXPECT_FALSE(holder);
   EXPECT_TRUE(log.ContainsFragment(LogLevel::Info, "Total time of commands "));
 
-  MultiCommandPerFrame* quick = MultiCommandPerFrame::Create([](int) {}, 10, 10.0f, 0.05f);
+  int quickCalls = 0;
+  MultiCommandPerFrame* quick =
+      MultiCommandPerFrame::Create([&](int) { ++quickCalls; }, 10, 10.0f, 0.05f);
   EXPECT_FLOAT_EQ(quick->commandPeriod(), 0.05f);
+  // It removes itself once done, so only what it called is read afterwards.
   Frames(30, 1.0f / 60.0f);
-  EXPECT_EQ(quick->commandCounter(), 10);
+  EXPECT_EQ(quickCalls, 10);
 
   EXPECT_EQ(MultiCommandPerFrame::Create([](int) {}, 3, 1.0f, 0.0f), nullptr);
   EXPECT_TRUE(log.Contains(LogLevel::Error,
