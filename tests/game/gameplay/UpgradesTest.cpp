@@ -62,7 +62,8 @@ TEST_F(UpgradesTest, ChainStrengthAnnouncesOnlyANewlyChosenKind) {
     const Game::PegData* chosen;
     std::size_t popups;
   };
-  const Push pushes[] = {{0, basic, 0}, {1, basic, 0}, {2, middle, 1}, {4, middle, 1}, {7, heavy, 2}};
+  const Push pushes[] = {
+      {0, basic, 0}, {1, basic, 0}, {2, middle, 1}, {4, middle, 1}, {7, heavy, 2}};
   for (const Push& push : pushes) {
     upgrades->SetChainStrength(push.value);
     EXPECT_EQ(upgrades->LastPegDataUnlocked(), push.chosen) << push.value;
