@@ -96,6 +96,21 @@ TEST_F(UpgradesTest, NoQualifyingKindRemembersAndAnnouncesNothing) {
   EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
 }
 
+TEST_F(UpgradesTest, ALevelPlacedAfterTheFirstPushIsRememberedWithoutAnnouncing) {
+  Frames(1);
+  upgrades->SetChainStrength(0);
+  EXPECT_EQ(upgrades->LastPegDataUnlocked(), nullptr) << "no field yet";
+  Game::PegData* basic = MakeKind(0);
+  Game::PegData* next = MakeKind(1);
+  MakePeg(basic);
+  MakePeg(next);
+  hub->OnNewLevelLoaded.Raise();
+  EXPECT_EQ(upgrades->LastPegDataUnlocked(), basic);
+  EXPECT_EQ(Popups(), 0u);
+  upgrades->SetChainStrength(1);
+  EXPECT_EQ(Popups(), 1u) << "the first unlock after loading is announced";
+}
+
 TEST_F(UpgradesTest, ZoneOpensOnceForTheTaggedColliderAndClosesOnItsExit) {
   auto* zone = Make<Game::UpgradeUIActivator>("Zone");
   int entered = 0;
