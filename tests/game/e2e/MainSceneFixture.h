@@ -46,7 +46,8 @@ class MainSceneTest : public ::testing::Test {
     platform::DataFolder::Reset();
   }
 
-  /// A new engine on the data folder's store, from build index 0 until gameplay runs.
+  /// A new engine on the data folder's store, from build index 0 until gameplay runs
+  /// with the boot scene unloaded.
   void Boot() {
     engine.reset();
     platform::Prefs::OpenDefault();
@@ -58,9 +59,11 @@ class MainSceneTest : public ::testing::Test {
     for (int i = 0; i < 1200 && !Started(); ++i) engine->RunFrame(kFrame);
     ASSERT_TRUE(Started());
   }
+  /// Gameplay runs and the boot scene, whose loading screen covers the screen, is gone.
   static bool Started() {
     const auto* core = Managers::CoreManager::Instance();
-    return core && core->IsGameStarted() && Game::UpgradeManager::Instance();
+    return core && core->IsGameStarted() && Game::UpgradeManager::Instance() &&
+           !platform::SceneManager::GetSceneByBuildIndex(0);
   }
 
   void Seconds(float seconds) {
