@@ -73,7 +73,8 @@ struct Actor {
   Vec3 movePosition{0.0f};
   Quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
-  btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
+  /// The simulated body; nullptr before the first step has built it.
+  btRigidBody* rigid() const { return object ? btRigidBody::upcast(object.get()) : nullptr; }
 };
 
 }  // namespace platform::physics
