@@ -393,6 +393,32 @@ class TypeBuilder {
     return *this;
   }
 
+  /// A property read with `getter` and written with `setter`, member functions of T or
+  /// of a base (the setter takes the getter's value type, by value or reference).
+  template <class C, class G, class S>
+  TypeBuilder& Property(std::string name, G (C::*getter)() const, void (C::*setter)(S),
+                        std::uint8_t marks = kNoMark) {
+    using V = std::remove_cvref_t<G>;
+    static_assert(std::is_same_v<V, std::remove_cvref_t<S>>, "getter and setter types differ");
+    Property(std::move(name), getter, marks);
+    _info.properties.back().set = [setter](Object& target, const std::any& value) {
+      (Cast(target).*setter)(std::any_cast<const V&>(value));
+    };
+    return *this;
+  }
+  /// A read-only property.
+  template <class C, class G>
+  TypeBuilder& Property(std::string name, G (C::*getter)() const, std::uint8_t marks = kNoMark) {
+    using V = std::remove_cvref_t<G>;
+    _info.properties.push_back(
+        {std::move(name),
+         std::type_index(typeid(V)),
+         marks,
+         [getter](Object& target) { return std::any(V((Cast(target).*getter)())); },
+         {}});
+    return *this;
+  }
+
   /// An operation authored events may call: a member function taking nothing or one
   /// bool, int, float or text argument.
   template <class C>

@@ -69,6 +69,15 @@ const OperationInfo* TypeInfo::FindOperation(std::string_view operationName) con
   return nullptr;
 }
 
+const PropertyInfo* TypeInfo::FindProperty(std::string_view propertyName) const {
+  for (const TypeInfo* type = this; type; type = type->base) {
+    for (const PropertyInfo& property : type->properties) {
+      if (property.name == propertyName) return &property;
+    }
+  }
+  return nullptr;
+}
+
 void TypeInfo::ForEachField(const std::function<void(const FieldInfo&)>& visit) const {
   if (base) base->ForEachField(visit);
   for (const FieldInfo& field : fields) visit(field);

@@ -1,4 +1,5 @@
 #pragma once
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -109,6 +110,25 @@ struct FieldInfo {
   }
 };
 
+/// Marks that keep a property out of copies of settings: one no longer to be used, and
+/// one hidden from authoring tools.
+enum PropertyMark : std::uint8_t { kNoMark = 0, kObsolete = 1, kHiddenFromEditor = 2 };
+
+/// A value a type offers through its own operations (a getter and, when it can be
+/// written, a setter) rather than through a field's storage: settings whose change must
+/// be noticed, values derived from others. Values travel as a std::any of the property's
+/// value type; a setter handed another type throws std::bad_any_cast.
+struct PropertyInfo {
+  std::string name;
+  std::type_index valueType;
+  std::uint8_t marks = kNoMark;
+  std::function<std::any(Object&)> get;
+  /// Empty for a read-only property.
+  std::function<void(Object&, const std::any&)> set;
+
+  bool writable() const { return static_cast<bool>(set); }
+};
+
 /// The argument an authored event passes to an operation.
 /// Enumerations travel as int.
 using Argument = std::variant<std::monostate, bool, int, float, std::string, Object*, Vec2, Vec3>;
@@ -135,12 +155,16 @@ struct TypeInfo {
   std::uint32_t hookMask = 0;
   std::function<std::unique_ptr<Object>()> factory;  // empty for abstract types
   std::vector<FieldInfo> fields;
+  /// Properties declared by this type (not its bases), in declaration order.
+  std::vector<PropertyInfo> properties;
   std::vector<OperationInfo> operations;
 
   bool IsA(const TypeInfo& other) const;
   /// The field by name, searched in this type and then its bases.
   const FieldInfo* FindField(std::string_view fieldName) const;
   const OperationInfo* FindOperation(std::string_view operationName) const;
+  /// The property by name, searched in this type and then its bases.
+  const PropertyInfo* FindProperty(std::string_view propertyName) const;
   /// Calls `visit` for every field, bases first, each in declaration order.
   void ForEachField(const std::function<void(const FieldInfo&)>& visit) const;
 };
