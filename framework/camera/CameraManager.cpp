@@ -1,5 +1,6 @@
 #include "framework/camera/CameraManager.h"
 
+#include "framework/camera/StatusCameras.h"
 #include "framework/core/ActionManager.h"
 #include "platform/input/Screen.h"
 
@@ -35,23 +36,16 @@ void CameraManager::Start() {
 }
 
 void CameraManager::SetCameraStatus(CameraStatus status) {
-  for (const VirtualCamera& entry : virtualCameras) {
-    if (!entry.camera) continue;
-    entry.camera->priority(entry.cameraStatus == status ? ACTIVE_VALUE : PASSIVE_VALUE);
-  }
+  Helpers::ApplyCameraStatus(virtualCameras, status, ACTIVE_VALUE, PASSIVE_VALUE);
   _currentStatus = status;
 }
 
 void CameraManager::SetFollowTarget(CameraStatus status, platform::Transform* target) {
-  for (const VirtualCamera& entry : virtualCameras) {
-    if (entry.camera && entry.cameraStatus == status) entry.camera->follow(target);
-  }
+  Helpers::SetStatusFollowTarget(virtualCameras, status, target);
 }
 
 void CameraManager::SetLookAtTarget(CameraStatus status, platform::Transform* target) {
-  for (const VirtualCamera& entry : virtualCameras) {
-    if (entry.camera && entry.cameraStatus == status) entry.camera->lookAt(target);
-  }
+  Helpers::SetStatusLookAtTarget(virtualCameras, status, target);
 }
 
 bool CameraManager::IsPositionInCameraField(const platform::Vec3& worldPos) {

@@ -1,7 +1,6 @@
 #include "framework/camera/TargetFollower.h"
 
-#include "platform/core/Time.h"
-#include "platform/math/Math.h"
+#include "framework/camera/FollowStep.h"
 
 PLATFORM_REGISTER_TYPE(Helpers::TargetFollower, "Helpers::TargetFollower") {
   using Helpers::TargetFollower;
@@ -26,49 +25,19 @@ namespace Helpers {
 using Core::Enums::UpdateMethod;
 
 void TargetFollower::OnCreate() {
-  // A follower made in code gets its target afterwards; its offset stays as set.
-  if (!target) return;
-  followPositionOffset = transform()->position() - target->position();
+  MeasureFollowOffset(*this);
 }
 
 void TargetFollower::Update() {
-  if (updateMethod == UpdateMethod::Update) Follow(platform::Time::deltaTime());
+  FollowOnTick(*this, UpdateMethod::Update);
 }
 
 void TargetFollower::LateUpdate() {
-  if (updateMethod == UpdateMethod::LateUpdate) Follow(platform::Time::deltaTime());
+  FollowOnTick(*this, UpdateMethod::LateUpdate);
 }
 
 void TargetFollower::FixedUpdate() {
-  if (updateMethod == UpdateMethod::FixedUpdate) Follow(platform::Time::fixedDeltaTime());
-}
-
-void TargetFollower::Follow(float dt) {
-  if (!target) return;
-  platform::Transform* self = transform();
-  if (followPosition) {
-    const platform::Vec3 own = self->position();
-    const platform::Vec3 aimed = target->position();
-    const bool followed[3] = {followPosX, followPosY, followPosZ};
-    platform::Vec3 wanted = own;
-    for (int axis = 0; axis < 3; ++axis) {
-      if (!followed[axis]) continue;
-      wanted[axis] = aimed[axis] + (preserveOffset ? followPositionOffset[axis] : 0.0f);
-    }
-    if (followPositionWithLerp) {
-      const float t = platform::Clamp01(followPositionLerpSpeed * dt);
-      wanted = own + (wanted - own) * t;
-    }
-    self->position(wanted);
-  }
-  if (followRotation) {
-    if (followRotationWithLerp) {
-      const float t = platform::Clamp01(followRotationLerpSpeed * dt);
-      self->rotation(platform::Nlerp(self->rotation(), target->rotation(), t));
-    } else {
-      self->rotation(target->rotation());
-    }
-  }
+  FollowOnTick(*this, UpdateMethod::FixedUpdate);
 }
 
 }  // namespace Helpers

@@ -41,10 +41,6 @@ class TargetFollower final : public platform::Component {
   void Update() override;
   void LateUpdate() override;
   void FixedUpdate() override;
-
- private:
-  /// One follow step over `dt` seconds.
-  void Follow(float dt);
 };
 
 }  // namespace Helpers
