@@ -73,7 +73,8 @@ struct Actor {
   Vec3 movePosition{0.0f};
   Quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
-  /// The simulated body; nullptr before the first step has built it.
+  /// The simulated body; nullptr until the world first builds the shape (a body added
+  /// and removed between two steps never gets one).
   btRigidBody* rigid() const { return object ? btRigidBody::upcast(object.get()) : nullptr; }
 };
 
