@@ -15,6 +15,11 @@ PLATFORM_REGISTER_TYPE(platform::SoftJointLimitSpring, "platform::SoftJointLimit
       .Field("damper", &platform::SoftJointLimitSpring::damper);
 }
 
+PLATFORM_REGISTER_ENUM(platform::JointMotion, "platform::JointMotion",
+                       {"Locked", platform::JointMotion::Locked},
+                       {"Limited", platform::JointMotion::Limited},
+                       {"Free", platform::JointMotion::Free});
+
 PLATFORM_REGISTER_TYPE(platform::ConfigurableJoint, "platform::ConfigurableJoint") {
   using platform::ConfigurableJoint;
   constexpr auto kAuthored = platform::reflect::kAuthored;

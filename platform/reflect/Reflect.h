@@ -10,8 +10,10 @@
 // A registered object type also says PLATFORM_OBJECT(Type) in its class body, and a
 // plain record PLATFORM_RECORD(Type). Field kinds follow from the member's C++ type
 // (FieldTraits below), so no field's type is written twice.
+#include <initializer_list>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/AuthoredEvent.h"
@@ -375,6 +377,9 @@ class TypeBuilder {
     static_assert(std::is_base_of_v<C, T>, "the member must belong to the registered type");
     FieldInfo field{std::move(name), FieldTraits<V>::kind, access, std::type_index(typeid(V))};
     field.elementType = ElementType<V>();
+    if constexpr (IsVector<V>::value) {
+      field.elementKind = FieldTraits<typename IsVector<V>::Element>::kind;
+    }
     if constexpr (IsCallbackList<V>::value || IsAuthoredEvent<V>::value) {
       using Payload = typename PayloadOf<V>::type;
       if constexpr (!std::is_void_v<Payload>) {
@@ -451,6 +456,10 @@ class TypeBuilder {
   static const TypeInfo* ElementType() {
     if constexpr (Record<V>) {
       return &V::StaticType();
+    } else if constexpr (IsRef<V>::value) {
+      // The target's table, empty until the target type registers (Object, Component
+      // and every engine type do).
+      return &TypeStorage<typename IsRef<V>::Target>();
     } else if constexpr (IsVector<V>::value) {
       return ElementType<typename IsVector<V>::Element>();
     } else {
@@ -482,10 +491,30 @@ bool RegisterType(const char* qualifiedName, void (*describe)(TypeBuilder<T>&)) 
   return true;
 }
 
+/// Registers the members of enumeration E (see PLATFORM_REGISTER_ENUM).
+template <class E>
+bool RegisterEnum(const char* qualifiedName,
+                  std::initializer_list<std::pair<const char*, E>> members) {
+  static_assert(std::is_enum_v<E>);
+  EnumInfo info{qualifiedName, {}};
+  for (const auto& [name, value] : members) {
+    info.members.emplace_back(name, static_cast<std::int64_t>(value));
+  }
+  Registry::Get().AddEnum(std::type_index(typeid(E)), std::move(info));
+  return true;
+}
+
 }  // namespace platform::reflect
 
 #define PLATFORM_CONCAT_INNER(a, b) a##b
 #define PLATFORM_CONCAT(a, b) PLATFORM_CONCAT_INNER(a, b)
+
+/// At namespace scope in a .cpp: the members of enumeration E by name, for tools.
+///   PLATFORM_REGISTER_ENUM(Core::Enums::UpdateMethod, "Core::Enums::UpdateMethod",
+///                          {"Update", UpdateMethod::Update}, ...)
+#define PLATFORM_REGISTER_ENUM(E, qualifiedName, ...)                                     \
+  [[maybe_unused]] static const bool PLATFORM_CONCAT(enumRegistered_, __LINE__) =         \
+      ::platform::reflect::RegisterEnum<E>(qualifiedName, {__VA_ARGS__})
 
 /// In the class body of a registered object type.
 #define PLATFORM_OBJECT(T)                                     \

@@ -101,6 +101,15 @@ TypeInfo& Registry::Add(TypeInfo& type) {
   return type;
 }
 
+void Registry::AddEnum(std::type_index type, EnumInfo info) {
+  _enums.insert_or_assign(type, std::move(info));
+}
+
+const EnumInfo* Registry::FindEnum(std::type_index type) const {
+  auto found = _enums.find(type);
+  return found == _enums.end() ? nullptr : &found->second;
+}
+
 const TypeInfo* Registry::Find(std::string_view name) const {
   if (auto it = _byQualified.find(std::string(name)); it != _byQualified.end()) return it->second;
   if (auto it = _bySimple.find(std::string(name));

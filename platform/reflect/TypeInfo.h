@@ -95,8 +95,10 @@ struct FieldInfo {
   FieldKind kind;
   Access access;
   std::type_index valueType;
-  /// For records, lists of records and references: the element's table, if registered.
+  /// For records, references and lists of either: the element's table, if registered.
   const TypeInfo* elementType = nullptr;
+  /// For lists: the kind of their elements.
+  FieldKind elementKind = FieldKind::Bool;
   /// For callback lists and authored events: whether they carry an argument, and its kind.
   bool hasPayload = false;
   FieldKind payloadKind = FieldKind::Bool;
@@ -169,6 +171,13 @@ struct TypeInfo {
   void ForEachField(const std::function<void(const FieldInfo&)>& visit) const;
 };
 
+/// The members of a registered enumeration, by name and value in declaration order:
+/// what tools (the content schema) offer in place of bare numbers.
+struct EnumInfo {
+  std::string qualifiedName;
+  std::vector<std::pair<std::string, std::int64_t>> members;
+};
+
 /// All registered types.
 class Registry {
  public:
@@ -178,11 +187,16 @@ class Registry {
   /// is unique among registered types.
   const TypeInfo* Find(std::string_view name) const;
   const std::vector<TypeInfo*>& types() const { return _types; }
+  /// Registers the members of the enumeration whose C++ type is `type`.
+  void AddEnum(std::type_index type, EnumInfo info);
+  /// The members of the enumeration of C++ type `type`; nullptr when not registered.
+  const EnumInfo* FindEnum(std::type_index type) const;
 
  private:
   std::vector<TypeInfo*> _types;
   std::unordered_map<std::string, TypeInfo*> _byQualified;
   std::unordered_map<std::string, std::vector<TypeInfo*>> _bySimple;
+  std::unordered_map<std::type_index, EnumInfo> _enums;
 };
 
 /// Writes every serialised field of `instance` (described by `type`) as a JSON object.
