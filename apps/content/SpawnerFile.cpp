@@ -1,0 +1,222 @@
+#include "apps/content/SpawnerFile.h"
+
+#include <cmath>
+#include <set>
+
+#include "game/gameplay/PegSpawner.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/SceneBuilder.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/reflect/TypeInfo.h"
+
+namespace content_tool {
+namespace {
+
+bool IsSpawnerEntry(const Document& entry) {
+  if (!entry.is_object() || entry.contains("template") || !entry.contains("components")) {
+    return false;
+  }
+  for (const Document& component : entry["components"]) {
+    if (!component.is_object() || !component.contains("type") || !component["type"].is_string()) {
+      continue;
+    }
+    const auto* type =
+        platform::reflect::Registry::Get().Find(component["type"].get<std::string>());
+    if (type == &Game::PegSpawner::StaticType()) return true;
+  }
+  return false;
+}
+
+/// Positions a designer reads: rounded to a tenth of a millimetre, whole numbers as
+/// integers.
+Document Coordinate(float value) {
+  const double rounded = std::round(static_cast<double>(value) * 1e4) / 1e4;
+  if (rounded == std::floor(rounded) && std::abs(rounded) < 1e9) {
+    return static_cast<std::int64_t>(rounded);
+  }
+  return rounded;
+}
+
+}  // namespace
+
+SpawnerFile::SpawnerFile() = default;
+SpawnerFile::~SpawnerFile() = default;
+
+bool SpawnerFile::Open(const std::string& path, const std::string& spawnerName,
+                       std::string& error) {
+  if (!platform::ContentRoot::Locate(path, _location, error)) return false;
+  const std::string where = _location.display + ": ";
+  if (!ReadText(_location.file, _originalText, error)) return false;
+  try {
+    _original = Document::parse(_originalText);
+  } catch (const Document::parse_error& failure) {
+    error = where + "not valid JSON: " + failure.what();
+    return false;
+  }
+  _document = _original;
+  if (!_document.is_object() || !_document.contains("objects") ||
+      !_document["objects"].is_array()) {
+    error = where + "not a template file (no \"objects\" list)";
+    return false;
+  }
+  int found = 0;
+  for (const Document& entry : _document["objects"]) {
+    if (!IsSpawnerEntry(entry)) continue;
+    if (!spawnerName.empty() && entry.value("name", std::string()) != spawnerName) continue;
+    if (!entry.contains("id") || !entry["id"].is_number_integer()) {
+      error = where + "the spawner object needs an id";
+      return false;
+    }
+    _spawnerId = entry["id"].get<std::int64_t>();
+    ++found;
+  }
+  const std::string named = spawnerName.empty() ? "" : " named \"" + spawnerName + "\"";
+  if (found != 1) {
+    error = where + (found == 0 ? "no object" + named + " with a Game::PegSpawner"
+                                : "several objects with a Game::PegSpawner; name one");
+    return false;
+  }
+
+  _database = std::make_unique<platform::AssetDatabase>(platform::Engine::Current());
+  const platform::TemplateData* loaded = _database->AcquireTemplate(_location.path, error);
+  if (!loaded) return false;
+  auto* holder =
+      static_cast<platform::SceneObject*>(platform::Object::Resolve(loaded->ids.at(_spawnerId)));
+  _spawner = holder->GetComponent<Game::PegSpawner>();
+  if (_spawner->pools.empty()) {
+    error = where + "the spawner has no peg kinds in its pools";
+    return false;
+  }
+  if (_spawner->columns == 0) {
+    error = where + "the spawner's columns must not be 0";
+    return false;
+  }
+  for (std::size_t i = 0; i < _spawner->pools.size(); ++i) {
+    const Game::PegData* kind = _spawner->pools[i].pegData.Get();
+    const std::string entry = where + "pools/" + std::to_string(i) + ": ";
+    if (!kind) {
+      error = entry + "no peg kind";
+      return false;
+    }
+    Document asset;
+    platform::ContentLocation assetLocation;
+    if (!platform::ContentRoot::Locate(kind->path(), assetLocation, error) ||
+        !ReadDocument(assetLocation.file, asset, error)) {
+      return false;
+    }
+    const Document* prefab = nullptr;
+    if (asset.contains("fields") && asset["fields"].contains("prefab")) {
+      prefab = &asset["fields"]["prefab"];
+    }
+    if (!prefab || !prefab->is_object() || !prefab->contains("template")) {
+      error = entry + kind->path() + " names no prefab template";
+      return false;
+    }
+    _kindNames.push_back(kind->pegName.empty() ? kind->name() : kind->pegName);
+    _kindTemplates.push_back((*prefab)["template"].get<std::string>());
+  }
+  _spawner->CalculateWeights();
+  return true;
+}
+
+void SpawnerFile::Seed(std::uint32_t seed) {
+  _spawner->SeedRandom(seed);
+}
+
+std::vector<std::size_t> SpawnerFile::ChildEntries() const {
+  std::vector<std::size_t> children;
+  const Document& objects = _document["objects"];
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const Document& entry = objects[i];
+    if (entry.is_object() && entry.contains("parent") && entry["parent"] == _spawnerId) {
+      children.push_back(i);
+    }
+  }
+  return children;
+}
+
+int SpawnerFile::ChildCount() const {
+  return static_cast<int>(ChildEntries().size());
+}
+
+std::int64_t SpawnerFile::NextId() const {
+  std::int64_t highest = 0;
+  for (const Document& entry : _document["objects"]) {
+    if (entry.contains("id") && entry["id"].is_number_integer()) {
+      highest = std::max(highest, entry["id"].get<std::int64_t>());
+    }
+    if (!entry.contains("components")) continue;
+    for (const Document& component : entry["components"]) {
+      if (component.contains("id") && component["id"].is_number_integer()) {
+        highest = std::max(highest, component["id"].get<std::int64_t>());
+      }
+    }
+  }
+  return highest + 1;
+}
+
+void SpawnerFile::Clear() {
+  // Entries may come before their parents: grow the set until it stops changing.
+  std::set<std::int64_t> doomed = {_spawnerId};
+  std::vector<bool> removed(_document["objects"].size(), false);
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (std::size_t i = 0; i < removed.size(); ++i) {
+      const Document& entry = _document["objects"][i];
+      if (removed[i] || !entry.contains("parent") || !entry["parent"].is_number_integer() ||
+          !doomed.contains(entry["parent"].get<std::int64_t>())) {
+        continue;
+      }
+      removed[i] = true;
+      grew = true;
+      if (entry.contains("id")) doomed.insert(entry["id"].get<std::int64_t>());
+    }
+  }
+  Document kept = Document::array();
+  for (std::size_t i = 0; i < removed.size(); ++i) {
+    if (!removed[i]) kept.push_back(std::move(_document["objects"][i]));
+  }
+  _document["objects"] = std::move(kept);
+}
+
+void SpawnerFile::SpawnPrefab() {
+  const auto kind = static_cast<std::size_t>(_spawner->GetRandomPegIndex());
+  Document entry = Document::object();
+  entry["id"] = NextId();
+  entry["template"] = _kindTemplates[kind];
+  entry["parent"] = _spawnerId;
+  entry["name"] = _kindNames[kind] + " " + std::to_string(ChildCount() + 1);
+  _document["objects"].push_back(std::move(entry));
+}
+
+void SpawnerFile::Spawn(int count) {
+  for (int i = 0; i < count; ++i) SpawnPrefab();
+  ArrangeChildren();
+}
+
+void SpawnerFile::ArrangeChildren() {
+  const platform::Transform* spawner = _spawner->transform();
+  const platform::Vec3 origin = spawner->position();
+  const std::vector<std::size_t> children = ChildEntries();
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    // Children are stored in the spawner's space; the grid is laid out in the world's.
+    const platform::Vec3 local =
+        spawner->InverseTransformPoint(origin + _spawner->GridOffset(static_cast<int>(i)));
+    Document& entry = _document["objects"][children[i]];
+    entry["transform"]["position"] =
+        Document::array({Coordinate(local.x), Coordinate(local.y), Coordinate(local.z)});
+  }
+}
+
+bool SpawnerFile::Save(std::string& error) {
+  platform::AssetDatabase database(platform::Engine::Current());
+  platform::SceneBuilder builder(database);
+  if (!builder.Build(_location, platform::reflect::Json::parse(_document.dump()))) {
+    error = "the edited file would not load, nothing written: " + builder.error();
+    return false;
+  }
+  return WriteText(_location.file, RewriteDocument(_originalText, _original, _document), error);
+}
+
+}  // namespace content_tool
