@@ -1,9 +1,6 @@
 #include "apps/content/ContentCheck.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <system_error>
-
+#include "apps/content/ContentFiles.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/BuildSettings.h"
 #include "platform/assets/ContentRoot.h"
@@ -14,22 +11,6 @@
 
 namespace content_tool {
 namespace {
-
-/// The content paths of the JSON files below `folder` of the content root, sorted.
-std::vector<std::string> FilesBelow(const std::filesystem::path& root, const char* folder) {
-  std::vector<std::string> paths;
-  std::error_code status;
-  const std::filesystem::path base = root / folder;
-  if (!std::filesystem::is_directory(base, status)) return paths;
-  for (auto it = std::filesystem::recursive_directory_iterator(base, status);
-       !status && it != std::filesystem::recursive_directory_iterator(); it.increment(status)) {
-    if (it->is_regular_file() && it->path().extension() == ".json") {
-      paths.push_back(it->path().lexically_relative(root).generic_string());
-    }
-  }
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
 
 bool CheckScene(const std::string& path, std::string& error) {
   platform::ContentLocation location;
@@ -57,15 +38,14 @@ CheckReport CheckContent() {
   platform::LayerNames layers;
   note(platform::LayerNames::Read(layers, error), error);
 
-  const std::filesystem::path root = platform::ContentRoot::Get();
-  for (const std::string& path : FilesBelow(root, "scenes")) note(CheckScene(path, error), error);
+  for (const std::string& path : JsonFilesBelow("scenes")) note(CheckScene(path, error), error);
   // A database per file: each file is read by itself, so a broken file it depends on
   // is reported for that file, and by every file that needs it.
-  for (const std::string& path : FilesBelow(root, "templates")) {
+  for (const std::string& path : JsonFilesBelow("templates")) {
     platform::AssetDatabase database(platform::Engine::Current());
     note(database.AcquireTemplate(path, error) != nullptr, error);
   }
-  for (const std::string& path : FilesBelow(root, "assets")) {
+  for (const std::string& path : JsonFilesBelow("assets")) {
     platform::AssetDatabase database(platform::Engine::Current());
     note(database.AcquireAsset(path, error) != nullptr, error);
   }

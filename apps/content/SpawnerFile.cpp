@@ -1,8 +1,11 @@
 #include "apps/content/SpawnerFile.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 
+#include "apps/content/ContentFiles.h"
+#include "game/gameplay/Peg.h"
 #include "game/gameplay/PegSpawner.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/SceneBuilder.h"
@@ -27,6 +30,37 @@ bool IsSpawnerEntry(const Document& entry) {
   }
   return false;
 }
+
+/// The template each peg kind is placed with: its `prefab` when the kind names one, else
+/// the first template (in path order) whose root is a peg of that kind. Data assets
+/// cannot name the templates that name them back: files may not need each other in a
+/// cycle. Empty when no template places the kind.
+class PegTemplates {
+ public:
+  explicit PegTemplates(platform::AssetDatabase& database) {
+    for (const std::string& path : JsonFilesBelow("templates")) {
+      std::string ignored;  // broken templates are the check's to report
+      const platform::TemplateData* loaded = database.AcquireTemplate(path, ignored);
+      const platform::SceneObject* root = loaded ? loaded->root.Get() : nullptr;
+      if (!root) continue;
+      _byRoot.emplace(root, path);
+      const Game::Peg* peg = root->GetComponent<Game::Peg>();
+      if (peg && peg->data) _byKind.emplace(peg->data.Get(), path);
+    }
+  }
+  std::string For(const Game::PegData& kind) const {
+    if (const platform::SceneObject* prefab = kind.prefab.Get()) {
+      auto found = _byRoot.find(prefab);
+      return found == _byRoot.end() ? std::string() : found->second;
+    }
+    auto found = _byKind.find(&kind);
+    return found == _byKind.end() ? std::string() : found->second;
+  }
+
+ private:
+  std::map<const platform::SceneObject*, std::string> _byRoot;
+  std::map<const Game::PegData*, std::string> _byKind;
+};
 
 /// Positions a designer reads: rounded to a tenth of a millimetre, whole numbers as
 /// integers.
@@ -92,6 +126,7 @@ bool SpawnerFile::Open(const std::string& path, const std::string& spawnerName,
     error = where + "the spawner's columns must not be 0";
     return false;
   }
+  const PegTemplates templates(*_database);
   for (std::size_t i = 0; i < _spawner->pools.size(); ++i) {
     const Game::PegData* kind = _spawner->pools[i].pegData.Get();
     const std::string entry = where + "pools/" + std::to_string(i) + ": ";
@@ -99,22 +134,15 @@ bool SpawnerFile::Open(const std::string& path, const std::string& spawnerName,
       error = entry + "no peg kind";
       return false;
     }
-    Document asset;
-    platform::ContentLocation assetLocation;
-    if (!platform::ContentRoot::Locate(kind->path(), assetLocation, error) ||
-        !ReadDocument(assetLocation.file, asset, error)) {
-      return false;
-    }
-    const Document* prefab = nullptr;
-    if (asset.contains("fields") && asset["fields"].contains("prefab")) {
-      prefab = &asset["fields"]["prefab"];
-    }
-    if (!prefab || !prefab->is_object() || !prefab->contains("template")) {
-      error = entry + kind->path() + " names no prefab template";
+    const std::string placedWith = templates.For(*kind);
+    if (placedWith.empty()) {
+      error = entry + kind->path() +
+              ": no template places this kind (it names no prefab, and no template's root is "
+              "a peg of it)";
       return false;
     }
     _kindNames.push_back(kind->pegName.empty() ? kind->name() : kind->pegName);
-    _kindTemplates.push_back((*prefab)["template"].get<std::string>());
+    _kindTemplates.push_back(placedWith);
   }
   _spawner->CalculateWeights();
   return true;
