@@ -177,7 +177,12 @@ Document Definitions(const std::vector<const TypeInfo*>& components,
        {{"target", ReferenceTo(nullptr)},
         {"operation", {{"type", "string"}}},
         {"argument",
-         {{"type", {"boolean", "number", "string", "array"}}, {"items", {{"type", "number"}}}}}}},
+         {{"anyOf",
+           {{{"type", {"boolean", "number", "string"}}},
+            {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 2}, {"maxItems", 3}},
+            Ref("localReference"),
+            Ref("assetReference"),
+            Ref("templateReference")}}}}}},
       {"required", {"target", "operation"}},
       {"additionalProperties", false}};
   definitions["transform"] = {

@@ -425,7 +425,7 @@ class TypeBuilder {
   }
 
   /// An operation authored events may call: a member function taking nothing or one
-  /// bool, int, float or text argument.
+  /// bool, int, float, text, vector or enumeration argument.
   template <class C>
   TypeBuilder& Operation(std::string name, void (C::*method)()) {
     _info.operations.push_back(
@@ -433,6 +433,22 @@ class TypeBuilder {
            (Cast(target).*method)();
            return true;
          }});
+    return *this;
+  }
+  /// An operation handed an object or asset: bound with a reference as its argument; a
+  /// reference to something of another type does not fit.
+  template <class C, class A>
+  requires std::is_base_of_v<Object, A> TypeBuilder& Operation(std::string name,
+                                                               void (C::*method)(A*)) {
+    _info.operations.push_back({std::move(name), true, FieldKind::ObjectRef,
+                                [method](Object& target, const Argument& argument) {
+                                  auto* object = std::get_if<Object*>(&argument);
+                                  if (!object) return false;
+                                  A* typed = dynamic_cast<A*>(*object);
+                                  if (*object && !typed) return false;
+                                  (Cast(target).*method)(typed);
+                                  return true;
+                                }});
     return *this;
   }
   template <class C, class A>
@@ -512,8 +528,8 @@ bool RegisterEnum(const char* qualifiedName,
 /// At namespace scope in a .cpp: the members of enumeration E by name, for tools.
 ///   PLATFORM_REGISTER_ENUM(Core::Enums::UpdateMethod, "Core::Enums::UpdateMethod",
 ///                          {"Update", UpdateMethod::Update}, ...)
-#define PLATFORM_REGISTER_ENUM(E, qualifiedName, ...)                                     \
-  [[maybe_unused]] static const bool PLATFORM_CONCAT(enumRegistered_, __LINE__) =         \
+#define PLATFORM_REGISTER_ENUM(E, qualifiedName, ...)                             \
+  [[maybe_unused]] static const bool PLATFORM_CONCAT(enumRegistered_, __LINE__) = \
       ::platform::reflect::RegisterEnum<E>(qualifiedName, {__VA_ARGS__})
 
 /// In the class body of a registered object type.

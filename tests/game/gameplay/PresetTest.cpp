@@ -3,6 +3,7 @@
 // classes), the exact-type rule, the preset's operations and a joint's settings.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -10,13 +11,18 @@
 
 #include "game/gameplay/ComponentExtensions.h"
 #include "game/gameplay/GameObjectExtensions.h"
+#include "game/gameplay/PegHead.h"
 #include "game/gameplay/Preset.h"
+#include "platform/assets/ContentRoot.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Material.h"
+#include "platform/ui/Button.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -258,6 +264,43 @@ TEST_F(PresetTest, AJointPresetCarriesTheJointSettingsButNotItsBody) {
   EXPECT_EQ(joint->connectedBody(), base);
   EXPECT_FALSE(preset->ApplyTo(stem->GetComponent<platform::RigidBody>()));
   EXPECT_EQ(log.Count(platform::LogLevel::Warning), 0);
+}
+
+// A head's preset is bound in content: an authored event hands the preset to the head,
+// which gives the stem joint it sits on the preset's settings.
+TEST_F(PresetTest, AHeadTakesAJointPresetBoundInAScene) {
+  platform::testutil::TempFolder content;
+  std::filesystem::create_directories(content / "scenes");
+  platform::testutil::WriteBytes(content / "scenes/Head.json", R"({"objects": [
+    {"id": 1, "name": "Stem", "components": [
+      {"type": "platform::RigidBody"},
+      {"id": 11, "type": "platform::ConfigurableJoint", "fields": {"angularXMotion": 2}}]},
+    {"id": 2, "name": "Head", "parent": 1, "components": [{"id": 21, "type": "Game::PegHead"}]},
+    {"id": 3, "name": "Joint Settings", "active": false, "components": [
+      {"id": 31, "type": "platform::ConfigurableJoint",
+       "fields": {"angularXMotion": 1, "highAngularXLimit": {"limit": 25},
+                  "angularXLimitSpring": {"spring": 300, "damper": 8}}}]},
+    {"id": 4, "name": "Preset", "components": [
+      {"id": 41, "type": "RuntimePresets::Preset", "fields": {"_component": {"ref": 31}}}]},
+    {"id": 5, "name": "Binder", "components": [{"id": 51, "type": "platform::Button", "fields": {
+      "onClick": [{"target": {"ref": 21}, "operation": "ApplyPreset", "argument": {"ref": 41}}]}}]}
+  ]})");
+  platform::ContentRoot::Set(content.Path());
+  const bool loaded = platform::SceneManager::LoadScene("scenes/Head.json") != nullptr;
+  platform::ContentRoot::Set({});
+  ASSERT_TRUE(loaded) << (log.Entries().empty() ? "" : log.Entries().back().message);
+  auto* joint = SceneObject::Find("Stem")->GetComponent<platform::ConfigurableJoint>();
+  SceneObject::Find("Binder")->GetComponent<platform::Button>()->onClick.Invoke();
+  EXPECT_EQ(joint->angularXMotion(), platform::JointMotion::Limited);
+  EXPECT_EQ(joint->highAngularXLimit().limit, 25);
+  EXPECT_EQ(joint->angularXLimitSpring().damper, 8);
+
+  // A preset of something else, or none, leaves the joint alone.
+  auto* head = SceneObject::Find("Head")->GetComponent<Game::PegHead>();
+  head->ApplyPreset(PresetOf(Source()));
+  head->ApplyPreset(nullptr);
+  EXPECT_EQ(joint->angularXMotion(), platform::JointMotion::Limited);
+  EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
 }
 
 TEST_F(PresetTest, GetOrCreateComponentAddsOnlyWhenMissing) {
