@@ -9,19 +9,15 @@ namespace {
 using Status = Utility::RopeCameraManager::CameraStatus;
 }  // namespace
 
-PLATFORM_REGISTER_ENUM(Status, "Utility::RopeCameraManager::CameraStatus",
-                       {"StartCamera", Status::StartCamera}, {"WinCamera", Status::WinCamera},
-                       {"LostCamera", Status::LostCamera},
-                       {"InGameCamera_P0", Status::InGameCamera_P0},
-                       {"InGameCamera_P1", Status::InGameCamera_P1},
-                       {"InGameCamera_P2", Status::InGameCamera_P2},
-                       {"InGameCamera_P3", Status::InGameCamera_P3},
-                       {"InGameCamera_P4", Status::InGameCamera_P4},
-                       {"InGameCamera_P5", Status::InGameCamera_P5},
-                       {"InGameCamera_P6", Status::InGameCamera_P6},
-                       {"InGameCamera_P7", Status::InGameCamera_P7},
-                       {"InGameCamera_P8", Status::InGameCamera_P8},
-                       {"InGameCamera_P9", Status::InGameCamera_P9}, {"None", Status::None});
+PLATFORM_REGISTER_ENUM(
+    Status, "Utility::RopeCameraManager::CameraStatus", {"StartCamera", Status::StartCamera},
+    {"WinCamera", Status::WinCamera}, {"LostCamera", Status::LostCamera},
+    {"InGameCamera_P0", Status::InGameCamera_P0}, {"InGameCamera_P1", Status::InGameCamera_P1},
+    {"InGameCamera_P2", Status::InGameCamera_P2}, {"InGameCamera_P3", Status::InGameCamera_P3},
+    {"InGameCamera_P4", Status::InGameCamera_P4}, {"InGameCamera_P5", Status::InGameCamera_P5},
+    {"InGameCamera_P6", Status::InGameCamera_P6}, {"InGameCamera_P7", Status::InGameCamera_P7},
+    {"InGameCamera_P8", Status::InGameCamera_P8}, {"InGameCamera_P9", Status::InGameCamera_P9},
+    {"None", Status::None});
 
 PLATFORM_REGISTER_TYPE(Utility::RopeCameraManager::VirtualCamera,
                        "Utility::RopeCameraManager::VirtualCamera") {
