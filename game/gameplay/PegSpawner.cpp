@@ -20,8 +20,7 @@ namespace Game {
 namespace {
 
 std::uint32_t ClockSeed() {
-  return static_cast<std::uint32_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  return static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
 }  // namespace

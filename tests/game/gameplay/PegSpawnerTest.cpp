@@ -79,7 +79,7 @@ TEST_F(PegSpawnerTest, ChildrenAreLaidOutOnTheGrid) {
     Vec3 offset;
   };
   const Case cases[] = {
-      {4, 5, {2, 0, 2}}, {4, 8, {0, 0, 4}},  {4, 3, {6, 0, 0}},
+      {4, 5, {2, 0, 2}},   {4, 8, {0, 0, 4}},   {4, 3, {6, 0, 0}},
       {-1, 3, {0, 0, -6}}, {-2, 3, {2, 0, -2}},
   };
   for (const Case& c : cases) {
@@ -107,7 +107,8 @@ TEST_F(PegSpawnerTest, ZeroColumnsIsReportedAndMovesNothing) {
   child->transform()->localPosition(Vec3(5, 0, 5));
   spawner->ArrangeChildren();
   EXPECT_EQ(child->transform()->localPosition(), Vec3(5, 0, 5));
-  EXPECT_TRUE(log.Contains(platform::LogLevel::Error, "PegSpawner: columns must not be 0 (Spawner)"));
+  EXPECT_TRUE(
+      log.Contains(platform::LogLevel::Error, "PegSpawner: columns must not be 0 (Spawner)"));
 }
 
 }  // namespace
