@@ -12,9 +12,9 @@ struct RunFigures {
 
 /// The report of a run: frames, game time, log counts by level, the loaded scenes, the
 /// number of live objects, the session (level, money, started) and the level in place
-/// when the framework's managers are present, the statistics overlay's last text, and
-/// the frame cost (wall clock, so not
-/// repeatable; the other figures are).
+/// when the framework's managers are present, the statistics overlay's last text, the
+/// game's figures (Game::GameFigures) when the game runs, and the frame cost (wall
+/// clock, so not repeatable; the other figures are).
 nlohmann::json BuildReport(const RunFigures& figures);
 
 }  // namespace sim
