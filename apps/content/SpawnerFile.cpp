@@ -31,10 +31,11 @@ bool IsSpawnerEntry(const Document& entry) {
   return false;
 }
 
-/// The template each peg kind is placed with: its `prefab` when the kind names one, else
-/// the first template (in path order) whose root is a peg of that kind. Data assets
-/// cannot name the templates that name them back: files may not need each other in a
-/// cycle. Empty when no template places the kind.
+/// How a peg kind is placed: the first template (in path order) whose root is a peg of
+/// that kind, so that one kind stays on one template; otherwise the kind's `prefab`,
+/// with its root peg's kind set by an override when the prefab is a generic peg. (A kind
+/// cannot name its own template as prefab: the template names the kind back, and files
+/// may not need each other in a cycle.) An empty template when neither exists.
 class PegTemplates {
  public:
   explicit PegTemplates(platform::AssetDatabase& database) {
@@ -43,22 +44,31 @@ class PegTemplates {
       const platform::TemplateData* loaded = database.AcquireTemplate(path, ignored);
       const platform::SceneObject* root = loaded ? loaded->root.Get() : nullptr;
       if (!root) continue;
-      _byRoot.emplace(root, path);
+      _byRoot.emplace(root, Placement{path, OverrideTarget(*loaded)});
       const Game::Peg* peg = root->GetComponent<Game::Peg>();
       if (peg && peg->data) _byKind.emplace(peg->data.Get(), path);
     }
   }
-  std::string For(const Game::PegData& kind) const {
-    if (const platform::SceneObject* prefab = kind.prefab.Get()) {
-      auto found = _byRoot.find(prefab);
-      return found == _byRoot.end() ? std::string() : found->second;
-    }
-    auto found = _byKind.find(&kind);
-    return found == _byKind.end() ? std::string() : found->second;
+  SpawnerFile::Placement For(const Game::PegData& kind) const {
+    if (auto own = _byKind.find(&kind); own != _byKind.end()) return {own->second, 0};
+    auto prefab = _byRoot.find(kind.prefab.Get());
+    if (prefab == _byRoot.end()) return {};
+    return prefab->second;
   }
 
  private:
-  std::map<const platform::SceneObject*, std::string> _byRoot;
+  using Placement = SpawnerFile::Placement;
+  /// The file id of the root's peg, when the root is a peg without a kind.
+  static std::int64_t OverrideTarget(const platform::TemplateData& loaded) {
+    const Game::Peg* peg = loaded.root->GetComponent<Game::Peg>();
+    if (!peg || peg->data) return 0;
+    for (const auto& [fileId, object] : loaded.ids) {
+      if (platform::Object::Resolve(object) == peg) return fileId;
+    }
+    return 0;
+  }
+
+  std::map<const platform::SceneObject*, Placement> _byRoot;
   std::map<const Game::PegData*, std::string> _byKind;
 };
 
@@ -134,15 +144,16 @@ bool SpawnerFile::Open(const std::string& path, const std::string& spawnerName,
       error = entry + "no peg kind";
       return false;
     }
-    const std::string placedWith = templates.For(*kind);
-    if (placedWith.empty()) {
+    Placement placement = templates.For(*kind);
+    if (placement.templatePath.empty()) {
       error = entry + kind->path() +
-              ": no template places this kind (it names no prefab, and no template's root is "
-              "a peg of it)";
+              ": no template places this kind (no template's root is a peg of it, and it names "
+              "no prefab)";
       return false;
     }
     _kindNames.push_back(kind->pegName.empty() ? kind->name() : kind->pegName);
-    _kindTemplates.push_back(placedWith);
+    placement.kindPath = kind->path();
+    _placements.push_back(std::move(placement));
   }
   _spawner->CalculateWeights();
   return true;
@@ -212,9 +223,15 @@ void SpawnerFile::SpawnPrefab() {
   const auto kind = static_cast<std::size_t>(_spawner->GetRandomPegIndex());
   Document entry = Document::object();
   entry["id"] = NextId();
-  entry["template"] = _kindTemplates[kind];
+  const Placement& placement = _placements[kind];
+  entry["template"] = placement.templatePath;
   entry["parent"] = _spawnerId;
   entry["name"] = _kindNames[kind] + " " + std::to_string(ChildCount() + 1);
+  if (placement.overrideTarget != 0) {
+    entry["overrides"] =
+        Document::array({{{"target", placement.overrideTarget},
+                          {"fields", {{"data", {{"asset", placement.kindPath}}}}}}});
+  }
   _document["objects"].push_back(std::move(entry));
 }
 

@@ -24,6 +24,14 @@ namespace content_tool {
 /// as they were.
 class SpawnerFile {
  public:
+  /// How a kind is placed: an instance of `templatePath`, with the root peg's kind set to
+  /// the asset at `kindPath` through an override of component `overrideTarget` (0: none).
+  struct Placement {
+    std::string templatePath;
+    std::int64_t overrideTarget = 0;
+    std::string kindPath;
+  };
+
   SpawnerFile();
   ~SpawnerFile();
   SpawnerFile(const SpawnerFile&) = delete;
@@ -67,9 +75,9 @@ class SpawnerFile {
   std::int64_t _spawnerId = 0;
   std::unique_ptr<platform::AssetDatabase> _database;
   Game::PegSpawner* _spawner = nullptr;
-  /// Per entry of the spawner's pools: the kind's name and its template's content path.
+  /// Per entry of the spawner's pools: the kind's name and how it is placed.
   std::vector<std::string> _kindNames;
-  std::vector<std::string> _kindTemplates;
+  std::vector<Placement> _placements;
 };
 
 }  // namespace content_tool

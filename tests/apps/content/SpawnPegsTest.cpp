@@ -103,6 +103,49 @@ TEST_F(SpawnPegsTest, TheSameSeedGivesTheSameFile) {
   EXPECT_EQ(Read("templates/levels/Field.json"), first);
 }
 
+// Kinds name a generic peg as prefab: a kind with a template of its own is placed with
+// that one, another gets the generic peg with its kind set by an override.
+TEST_F(SpawnPegsTest, AKindIsPlacedWithItsOwnTemplateElseWithItsPrefabSetToIt) {
+  Write(
+      "templates/pegs/Generic.json",
+      R"({"objects": [{"id": 1, "name": "Peg", "components": [{"id": 10, "type": "Game::Peg"}]}]})");
+  Write("templates/pegs/PegOwn.json",
+        R"({"objects": [{"id": 1, "template": "templates/pegs/Generic.json",
+            "overrides": [{"target": 10, "fields": {"data": {"asset": "assets/pegs/Own.json"}}}]}]})");
+  for (const char* kind : {"Own", "Round"}) {
+    Write(
+        std::string("assets/pegs/") + kind + ".json",
+        R"({"type": "Game::PegData", "fields": {"prefab": {"template": "templates/pegs/Generic.json"}}})");
+  }
+  std::string field = kField;
+  field.replace(field.find("Light.json"), 10, "Own.json");
+  field.replace(field.find("Medium.json"), 11, "Round.json");
+  Write("templates/levels/Field.json", field);
+
+  SpawnerFile file;
+  Open(file);
+  file.Seed(5);
+  file.Spawn(40);
+  std::string error;
+  ASSERT_TRUE(file.Save(error)) << error;
+  std::map<std::string, int> placed;
+  for (const Document& child : Children(file.document())) {
+    const std::string kind = child["template"];
+    ++placed[kind];
+    if (kind == "templates/pegs/Generic.json") {
+      EXPECT_EQ(child["overrides"], Document::parse(R"([{"target": 10,
+          "fields": {"data": {"asset": "assets/pegs/Round.json"}}}])"));
+    } else {
+      EXPECT_FALSE(child.contains("overrides")) << kind;
+    }
+  }
+  EXPECT_GT(placed["templates/pegs/PegOwn.json"], 0);
+  EXPECT_GT(placed["templates/pegs/Generic.json"], 0);
+  EXPECT_GT(placed["templates/pegs/Heavy.json"], 0);
+  std::string out;
+  EXPECT_EQ(RunTool("check", out), 0) << out;
+}
+
 TEST_F(SpawnPegsTest, FilesWithoutAUsableSpawnerAreRefusedAndKept) {
   struct Case {
     const char* what;
