@@ -1,8 +1,5 @@
 #include "game/camera/RopeCameraManager.h"
 
-#include "framework/camera/CameraManager.h"
-#include "framework/camera/StatusCameras.h"
-#include "framework/core/ActionManager.h"
 #include "game/camera/RopeParticleCam.h"
 
 namespace {
@@ -40,16 +37,8 @@ PLATFORM_REGISTER_TYPE(Utility::RopeCameraManager, "Utility::RopeCameraManager")
 namespace Utility {
 
 void RopeCameraManager::Start() {
-  _currentStatus = CameraStatus::StartCamera;
-  SetCameraStatus(CameraStatus::StartCamera);
-  _mainCamera = platform::Camera::main();
-  if (_mainCamera) brain = _mainCamera->GetComponent<platform::CameraBrain>();
-  if (Managers::ActionManager* hub = Managers::ActionManager::Instance()) {
-    Subscribe(hub->OnGameStarted, [this] { SetCameraStatus(CameraStatus::InGameCamera_P0); });
-    Subscribe(hub->OnGameWin, [this] { SetCameraStatus(CameraStatus::WinCamera); });
-    Subscribe(hub->OnGameLost, [this] { SetCameraStatus(CameraStatus::LostCamera); });
-    Subscribe(hub->OnNewLevelLoaded, [this] { SetCameraStatus(CameraStatus::StartCamera); });
-  }
+  StartFollowingTheGame(CameraStatus::InGameCamera_P0, CameraStatus::WinCamera,
+                        CameraStatus::LostCamera);
   for (const platform::Ref<RopeParticleCam>& particleCam : ropeParticleCameras) {
     if (particleCam) SetFollowTarget(particleCam->cameraStatus, particleCam->particleTracker.Get());
   }
@@ -62,23 +51,6 @@ void RopeCameraManager::Update() {
           ropeParticleCameras[currentParticleCameraIndex % count].Get()) {
     particleCam->Activate();
   }
-}
-
-void RopeCameraManager::SetCameraStatus(CameraStatus status) {
-  Helpers::ApplyCameraStatus(virtualCameras, status, ACTIVE_VALUE, PASSIVE_VALUE);
-  _currentStatus = status;
-}
-
-void RopeCameraManager::SetFollowTarget(CameraStatus status, platform::Transform* target) {
-  Helpers::SetStatusFollowTarget(virtualCameras, status, target);
-}
-
-void RopeCameraManager::SetLookAtTarget(CameraStatus status, platform::Transform* target) {
-  Helpers::SetStatusLookAtTarget(virtualCameras, status, target);
-}
-
-bool RopeCameraManager::IsPositionInCameraField(const platform::Vec3& worldPos) {
-  return Managers::CameraManager::IsPositionInCameraField(worldPos);
 }
 
 }  // namespace Utility

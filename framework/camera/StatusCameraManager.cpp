@@ -1,0 +1,15 @@
+#include "framework/camera/StatusCameraManager.h"
+
+#include "platform/input/Screen.h"
+
+namespace Managers {
+
+bool IsPositionInMainCameraField(const platform::Vec3& worldPos) {
+  const platform::Camera* camera = platform::Camera::main();
+  if (!camera) return false;
+  const platform::Vec3 screen = camera->WorldToScreenPoint(worldPos);
+  return screen.x > 0 && screen.x < static_cast<float>(platform::Screen::width()) && screen.y > 0 &&
+         screen.y < static_cast<float>(platform::Screen::height());
+}
+
+}  // namespace Managers
