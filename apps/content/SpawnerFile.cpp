@@ -209,7 +209,9 @@ void SpawnerFile::Clear() {
       }
       removed[i] = true;
       grew = true;
-      if (entry.contains("id")) doomed.insert(entry["id"].get<std::int64_t>());
+      if (entry.contains("id") && entry["id"].is_number_integer()) {
+        doomed.insert(entry["id"].get<std::int64_t>());
+      }
     }
   }
   Document kept = Document::array();
