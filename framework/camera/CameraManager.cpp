@@ -1,7 +1,13 @@
 #include "framework/camera/CameraManager.h"
 
-#include "framework/core/ActionManager.h"
-#include "platform/input/Screen.h"
+namespace {
+using Status = Managers::CameraManager::CameraStatus;
+}  // namespace
+
+PLATFORM_REGISTER_ENUM(Status, "Managers::CameraManager::CameraStatus",
+                       {"StartCamera", Status::StartCamera}, {"InGameCamera", Status::InGameCamera},
+                       {"WinCamera", Status::WinCamera}, {"LostCamera", Status::LostCamera},
+                       {"None", Status::None});
 
 PLATFORM_REGISTER_TYPE(Managers::CameraManager::VirtualCamera,
                        "Managers::CameraManager::VirtualCamera") {
@@ -22,47 +28,8 @@ PLATFORM_REGISTER_TYPE(Managers::CameraManager, "Managers::CameraManager") {
 namespace Managers {
 
 void CameraManager::Start() {
-  _currentStatus = CameraStatus::StartCamera;
-  SetCameraStatus(CameraStatus::StartCamera);
-  _mainCamera = platform::Camera::main();
-  if (_mainCamera) brain = _mainCamera->GetComponent<platform::CameraBrain>();
-  ActionManager* hub = ActionManager::Instance();
-  if (!hub) return;
-  Subscribe(hub->OnGameStarted, [this] { SetCameraStatus(CameraStatus::InGameCamera); });
-  Subscribe(hub->OnGameWin, [this] { SetCameraStatus(CameraStatus::WinCamera); });
-  Subscribe(hub->OnGameLost, [this] { SetCameraStatus(CameraStatus::LostCamera); });
-  Subscribe(hub->OnNewLevelLoaded, [this] { SetCameraStatus(CameraStatus::StartCamera); });
-}
-
-void CameraManager::SetCameraStatus(CameraStatus status) {
-  for (const VirtualCamera& entry : virtualCameras) {
-    if (!entry.camera) continue;
-    entry.camera->priority(entry.cameraStatus == status ? ACTIVE_VALUE : PASSIVE_VALUE);
-  }
-  _currentStatus = status;
-}
-
-void CameraManager::SetFollowTarget(CameraStatus status, platform::Transform* target) {
-  for (const VirtualCamera& entry : virtualCameras) {
-    if (entry.camera && entry.cameraStatus == status) entry.camera->follow(target);
-  }
-}
-
-void CameraManager::SetLookAtTarget(CameraStatus status, platform::Transform* target) {
-  for (const VirtualCamera& entry : virtualCameras) {
-    if (entry.camera && entry.cameraStatus == status) entry.camera->lookAt(target);
-  }
-}
-
-bool CameraManager::IsPositionInCameraField(const platform::Vec3& worldPos) {
-  const platform::Camera* camera = platform::Camera::main();
-  if (!camera) return false;
-  const platform::Vec3 screen = camera->WorldToScreenPoint(worldPos);
-  // A perspective view has no image of its own plane: the projection reports such a
-  // point (the camera's position too) at the screen centre with depth 0.
-  if (!camera->orthographic() && screen.z == 0.0f) return false;
-  return screen.x > 0 && screen.x < static_cast<float>(platform::Screen::width()) && screen.y > 0 &&
-         screen.y < static_cast<float>(platform::Screen::height());
+  StartFollowingTheGame(CameraStatus::InGameCamera, CameraStatus::WinCamera,
+                        CameraStatus::LostCamera);
 }
 
 }  // namespace Managers

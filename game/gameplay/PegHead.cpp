@@ -5,14 +5,16 @@
 #include "game/gameplay/RopePlayer.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Vector.h"
+#include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Renderer.h"
 #include "platform/tween/Tweens.h"
 
 PLATFORM_REGISTER_TYPE(Game::PegHead, "Game::PegHead") {
-  type.Base<platform::Component>().Field("_strandCollider", &Game::PegHead::_strandCollider,
-                                         platform::reflect::kAuthored);
+  type.Base<platform::Component>()
+      .Field("_strandCollider", &Game::PegHead::_strandCollider, platform::reflect::kAuthored)
+      .Operation("ApplyPreset", &Game::PegHead::ApplyPreset);
 }
 
 namespace Game {
@@ -20,6 +22,12 @@ namespace Game {
 void PegHead::SetStrandCollider(bool value) {
   if (!_strandCollider) _strandCollider = GetComponent<platform::RopeCollider>();
   if (platform::RopeCollider* collider = _strandCollider.Get()) collider->enabled(value);
+}
+
+void PegHead::ApplyPreset(RuntimePresets::Preset* preset) {
+  if (!preset) return;
+  auto* joint = sceneObject()->GetComponentInParent<platform::ConfigurableJoint>(true);
+  if (joint && preset->CanBeAppliedTo(joint)) preset->ApplyTo(joint);
 }
 
 void PegHead::Cut(const platform::Color& color, float duration, float force,

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/gameplay/Preset.h"
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
 #include "platform/math/Math.h"
@@ -23,6 +24,11 @@ class PegHead final : public platform::Component {
   /// head's scene object is destroyed.
   void Cut(const platform::Color& color, float duration, float force,
            const platform::Vec3& targetScale, float scaleDuration, float destroyDelay);
+
+  /// Gives the configurable joint the head sits on (on its own object, else the nearest
+  /// ancestor's: the stem's) the settings of `preset`, when the preset can be applied to
+  /// that joint; otherwise does nothing. Bound in content with the preset as argument.
+  void ApplyPreset(RuntimePresets::Preset* preset);
 
   platform::RopeCollider* strandCollider() const { return _strandCollider.Get(); }
 

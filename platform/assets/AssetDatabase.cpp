@@ -93,7 +93,8 @@ bool AssetDatabase::ReadAsset(const ContentLocation& location, Entry& entry, std
     cause = context.Message(location.display);
     return false;
   };
-  if (!CheckObjectKeys(document, {"type", "name", "fields"}, "", "a data asset file", context)) {
+  if (!CheckObjectKeys(document, {kSchemaKey, "type", "name", "fields"}, "", "a data asset file",
+                       context)) {
     return fail();
   }
   if (!document.contains("type")) {

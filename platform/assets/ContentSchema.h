@@ -7,6 +7,11 @@
 
 namespace platform {
 
+/// The key by which a content file names the JSON Schema that editors check it against
+/// ("$schema": "../schema.json"); loaders accept it at the top of scene, template and
+/// data asset files and ignore its value.
+inline constexpr std::string_view kSchemaKey = "$schema";
+
 /// Checks shared by the readers of content files. Each records the first problem in
 /// `context` at the JSON path of the bad value and returns false.
 

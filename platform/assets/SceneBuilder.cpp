@@ -48,7 +48,8 @@ SceneBuilder::~SceneBuilder() {
 
 bool SceneBuilder::Build(const ContentLocation& file, const Json& document) {
   _display = file.display;
-  if (!CheckObjectKeys(document, {"objects"}, "", "a scene file", _context)) return Fail();
+  if (!CheckObjectKeys(document, {kSchemaKey, "objects"}, "", "a scene file", _context))
+    return Fail();
   static const Json kNoObjects = Json::array();
   _objects = document.contains("objects") ? &document["objects"] : &kNoObjects;
   if (!_objects->is_array()) {

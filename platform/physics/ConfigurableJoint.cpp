@@ -15,6 +15,11 @@ PLATFORM_REGISTER_TYPE(platform::SoftJointLimitSpring, "platform::SoftJointLimit
       .Field("damper", &platform::SoftJointLimitSpring::damper);
 }
 
+PLATFORM_REGISTER_ENUM(platform::JointMotion, "platform::JointMotion",
+                       {"Locked", platform::JointMotion::Locked},
+                       {"Limited", platform::JointMotion::Limited},
+                       {"Free", platform::JointMotion::Free});
+
 PLATFORM_REGISTER_TYPE(platform::ConfigurableJoint, "platform::ConfigurableJoint") {
   using platform::ConfigurableJoint;
   constexpr auto kAuthored = platform::reflect::kAuthored;
@@ -37,6 +42,36 @@ PLATFORM_REGISTER_TYPE(platform::ConfigurableJoint, "platform::ConfigurableJoint
       .Field("angularXLimitSpring", &ConfigurableJoint::_angularXLimitSpring, kAuthored)
       .Field("angularYZLimitSpring", &ConfigurableJoint::_angularYZLimitSpring, kAuthored)
       .Field("enableCollision", &ConfigurableJoint::_enableCollision, kAuthored);
+  // The settings, through their setters so that a change rebuilds the joint. The
+  // connected body is wiring, not a setting, and is left out.
+  type.Property("anchor", &ConfigurableJoint::anchor, &ConfigurableJoint::anchor)
+      .Property("axis", &ConfigurableJoint::axis, &ConfigurableJoint::axis)
+      .Property("secondaryAxis", &ConfigurableJoint::secondaryAxis,
+                &ConfigurableJoint::secondaryAxis)
+      .Property("xMotion", &ConfigurableJoint::xMotion, &ConfigurableJoint::xMotion)
+      .Property("yMotion", &ConfigurableJoint::yMotion, &ConfigurableJoint::yMotion)
+      .Property("zMotion", &ConfigurableJoint::zMotion, &ConfigurableJoint::zMotion)
+      .Property("angularXMotion", &ConfigurableJoint::angularXMotion,
+                &ConfigurableJoint::angularXMotion)
+      .Property("angularYMotion", &ConfigurableJoint::angularYMotion,
+                &ConfigurableJoint::angularYMotion)
+      .Property("angularZMotion", &ConfigurableJoint::angularZMotion,
+                &ConfigurableJoint::angularZMotion)
+      .Property("linearLimit", &ConfigurableJoint::linearLimit, &ConfigurableJoint::linearLimit)
+      .Property("lowAngularXLimit", &ConfigurableJoint::lowAngularXLimit,
+                &ConfigurableJoint::lowAngularXLimit)
+      .Property("highAngularXLimit", &ConfigurableJoint::highAngularXLimit,
+                &ConfigurableJoint::highAngularXLimit)
+      .Property("angularYLimit", &ConfigurableJoint::angularYLimit,
+                &ConfigurableJoint::angularYLimit)
+      .Property("angularZLimit", &ConfigurableJoint::angularZLimit,
+                &ConfigurableJoint::angularZLimit)
+      .Property("angularXLimitSpring", &ConfigurableJoint::angularXLimitSpring,
+                &ConfigurableJoint::angularXLimitSpring)
+      .Property("angularYZLimitSpring", &ConfigurableJoint::angularYZLimitSpring,
+                &ConfigurableJoint::angularYZLimitSpring)
+      .Property("enableCollision", &ConfigurableJoint::enableCollision,
+                &ConfigurableJoint::enableCollision);
 }
 
 namespace platform {

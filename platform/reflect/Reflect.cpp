@@ -183,6 +183,11 @@ void ReadBindings(std::vector<EventBinding>& bindings, const Json& value, ReadCo
         binding.argument = argument.get<float>();
       } else if (argument.is_string()) {
         binding.argument = argument.get<std::string>();
+      } else if (argument.is_object()) {
+        // An object or asset the operation is handed, named like any reference.
+        Object* object = ReadReference(argument, context, itemPath + "/argument");
+        if (context.failed()) return;
+        binding.argument = object;
       } else if (argument.is_array() && (argument.size() == 2 || argument.size() == 3)) {
         float values[3] = {0, 0, 0};
         const int count = static_cast<int>(argument.size());
@@ -190,7 +195,8 @@ void ReadBindings(std::vector<EventBinding>& bindings, const Json& value, ReadCo
         binding.argument = count == 2 ? Argument(Vec2(values[0], values[1]))
                                       : Argument(Vec3(values[0], values[1], values[2]));
       } else {
-        FailKind(context, itemPath + "/argument", "a boolean, number, text or vector", argument);
+        FailKind(context, itemPath + "/argument", "a boolean, number, text, vector or reference",
+                 argument);
         return;
       }
     }

@@ -12,6 +12,7 @@
 // plain record PLATFORM_RECORD(Type). Field kinds follow from the member's C++ type
 // (FieldTraits below), so no field's type is written twice.
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -392,6 +393,9 @@ class TypeBuilder {
     static_assert(std::is_base_of_v<C, T>, "the member must belong to the registered type");
     FieldInfo field{std::move(name), FieldTraits<V>::kind, access, std::type_index(typeid(V))};
     field.elementType = ElementType<V>();
+    if constexpr (IsVector<V>::value) {
+      field.elementKind = FieldTraits<typename IsVector<V>::Element>::kind;
+    }
     if constexpr (IsCallbackList<V>::value || IsAuthoredEvent<V>::value) {
       using Payload = typename PayloadOf<V>::type;
       if constexpr (!std::is_void_v<Payload>) {
@@ -422,8 +426,34 @@ class TypeBuilder {
     return *this;
   }
 
+  /// A property read with `getter` and written with `setter`, member functions of T or
+  /// of a base (the setter takes the getter's value type, by value or reference).
+  template <class C, class G, class S>
+  TypeBuilder& Property(std::string name, G (C::*getter)() const, void (C::*setter)(S),
+                        std::uint8_t marks = kNoMark) {
+    using V = std::remove_cvref_t<G>;
+    static_assert(std::is_same_v<V, std::remove_cvref_t<S>>, "getter and setter types differ");
+    Property(std::move(name), getter, marks);
+    _info.properties.back().set = [setter](Object& target, const std::any& value) {
+      (Cast(target).*setter)(std::any_cast<const V&>(value));
+    };
+    return *this;
+  }
+  /// A read-only property.
+  template <class C, class G>
+  TypeBuilder& Property(std::string name, G (C::*getter)() const, std::uint8_t marks = kNoMark) {
+    using V = std::remove_cvref_t<G>;
+    _info.properties.push_back(
+        {std::move(name),
+         std::type_index(typeid(V)),
+         marks,
+         [getter](Object& target) { return std::any(V((Cast(target).*getter)())); },
+         {}});
+    return *this;
+  }
+
   /// An operation authored events may call: a member function taking nothing or one
-  /// bool, int, float or text argument.
+  /// bool, int, float, text, vector or enumeration argument.
   template <class C>
   TypeBuilder& Operation(std::string name, void (C::*method)()) {
     _info.operations.push_back(
@@ -431,6 +461,22 @@ class TypeBuilder {
            (Cast(target).*method)();
            return true;
          }});
+    return *this;
+  }
+  /// An operation handed an object or asset: bound with a reference as its argument; a
+  /// reference to something of another type does not fit.
+  template <class C, class A>
+  requires std::is_base_of_v<Object, A> TypeBuilder& Operation(std::string name,
+                                                               void (C::*method)(A*)) {
+    _info.operations.push_back({std::move(name), true, FieldKind::ObjectRef,
+                                [method](Object& target, const Argument& argument) {
+                                  auto* object = std::get_if<Object*>(&argument);
+                                  if (!object) return false;
+                                  A* typed = dynamic_cast<A*>(*object);
+                                  if (*object && !typed) return false;
+                                  (Cast(target).*method)(typed);
+                                  return true;
+                                }});
     return *this;
   }
   template <class C, class A>
@@ -454,6 +500,10 @@ class TypeBuilder {
   static const TypeInfo* ElementType() {
     if constexpr (Record<V>) {
       return &V::StaticType();
+    } else if constexpr (IsRef<V>::value) {
+      // The target's table, empty until the target type registers (Object, Component
+      // and every engine type do).
+      return &TypeStorage<typename IsRef<V>::Target>();
     } else if constexpr (IsVector<V>::value) {
       return ElementType<typename IsVector<V>::Element>();
     } else {
@@ -485,10 +535,30 @@ bool RegisterType(const char* qualifiedName, void (*describe)(TypeBuilder<T>&)) 
   return true;
 }
 
+/// Registers the members of enumeration E (see PLATFORM_REGISTER_ENUM).
+template <class E>
+bool RegisterEnum(const char* qualifiedName,
+                  std::initializer_list<std::pair<const char*, E>> members) {
+  static_assert(std::is_enum_v<E>);
+  EnumInfo info{qualifiedName, {}};
+  for (const auto& [name, value] : members) {
+    info.members.emplace_back(name, static_cast<std::int64_t>(value));
+  }
+  Registry::Get().AddEnum(std::type_index(typeid(E)), std::move(info));
+  return true;
+}
+
 }  // namespace platform::reflect
 
 #define PLATFORM_CONCAT_INNER(a, b) a##b
 #define PLATFORM_CONCAT(a, b) PLATFORM_CONCAT_INNER(a, b)
+
+/// At namespace scope in a .cpp: the members of enumeration E by name, for tools.
+///   PLATFORM_REGISTER_ENUM(Core::Enums::UpdateMethod, "Core::Enums::UpdateMethod",
+///                          {"Update", UpdateMethod::Update}, ...)
+#define PLATFORM_REGISTER_ENUM(E, qualifiedName, ...)                             \
+  [[maybe_unused]] static const bool PLATFORM_CONCAT(enumRegistered_, __LINE__) = \
+      ::platform::reflect::RegisterEnum<E>(qualifiedName, {__VA_ARGS__})
 
 /// In the class body of a registered object type.
 #define PLATFORM_OBJECT(T)                                     \

@@ -69,6 +69,15 @@ const OperationInfo* TypeInfo::FindOperation(std::string_view operationName) con
   return nullptr;
 }
 
+const PropertyInfo* TypeInfo::FindProperty(std::string_view propertyName) const {
+  for (const TypeInfo* type = this; type; type = type->base) {
+    for (const PropertyInfo& property : type->properties) {
+      if (property.name == propertyName) return &property;
+    }
+  }
+  return nullptr;
+}
+
 void TypeInfo::ForEachField(const std::function<void(const FieldInfo&)>& visit) const {
   if (base) base->ForEachField(visit);
   for (const FieldInfo& field : fields) visit(field);
@@ -90,6 +99,15 @@ TypeInfo& Registry::Add(TypeInfo& type) {
     _bySimple[type.name].push_back(&type);
   }
   return type;
+}
+
+void Registry::AddEnum(std::type_index type, EnumInfo info) {
+  _enums.insert_or_assign(type, std::move(info));
+}
+
+const EnumInfo* Registry::FindEnum(std::type_index type) const {
+  auto found = _enums.find(type);
+  return found == _enums.end() ? nullptr : &found->second;
 }
 
 const TypeInfo* Registry::Find(std::string_view name) const {

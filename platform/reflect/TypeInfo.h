@@ -1,4 +1,5 @@
 #pragma once
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -103,8 +104,10 @@ struct FieldInfo {
   FieldKind kind;
   Access access;
   std::type_index valueType;
-  /// For records, lists of records and references: the element's table, if registered.
+  /// For records, references and lists of either: the element's table, if registered.
   const TypeInfo* elementType = nullptr;
+  /// For lists: the kind of their elements.
+  FieldKind elementKind = FieldKind::Bool;
   /// For callback lists and authored events: whether they carry an argument, and its kind.
   bool hasPayload = false;
   FieldKind payloadKind = FieldKind::Bool;
@@ -118,6 +121,25 @@ struct FieldInfo {
     return valueType == std::type_index(typeid(V)) ? static_cast<V*>(access_->Address(instance))
                                                    : nullptr;
   }
+};
+
+/// Marks that keep a property out of copies of settings: one no longer to be used, and
+/// one hidden from authoring tools.
+enum PropertyMark : std::uint8_t { kNoMark = 0, kObsolete = 1, kHiddenFromEditor = 2 };
+
+/// A value a type offers through its own operations (a getter and, when it can be
+/// written, a setter) rather than through a field's storage: settings whose change must
+/// be noticed, values derived from others. Values travel as a std::any of the property's
+/// value type; a setter handed another type throws std::bad_any_cast.
+struct PropertyInfo {
+  std::string name;
+  std::type_index valueType;
+  std::uint8_t marks = kNoMark;
+  std::function<std::any(Object&)> get;
+  /// Empty for a read-only property.
+  std::function<void(Object&, const std::any&)> set;
+
+  bool writable() const { return static_cast<bool>(set); }
 };
 
 /// The argument an authored event passes to an operation.
@@ -146,14 +168,25 @@ struct TypeInfo {
   std::uint32_t hookMask = 0;
   std::function<std::unique_ptr<Object>()> factory;  // empty for abstract types
   std::vector<FieldInfo> fields;
+  /// Properties declared by this type (not its bases), in declaration order.
+  std::vector<PropertyInfo> properties;
   std::vector<OperationInfo> operations;
 
   bool IsA(const TypeInfo& other) const;
   /// The field by name, searched in this type and then its bases.
   const FieldInfo* FindField(std::string_view fieldName) const;
   const OperationInfo* FindOperation(std::string_view operationName) const;
+  /// The property by name, searched in this type and then its bases.
+  const PropertyInfo* FindProperty(std::string_view propertyName) const;
   /// Calls `visit` for every field, bases first, each in declaration order.
   void ForEachField(const std::function<void(const FieldInfo&)>& visit) const;
+};
+
+/// The members of a registered enumeration, by name and value in declaration order:
+/// what tools (the content schema) offer in place of bare numbers.
+struct EnumInfo {
+  std::string qualifiedName;
+  std::vector<std::pair<std::string, std::int64_t>> members;
 };
 
 /// All registered types.
@@ -165,11 +198,16 @@ class Registry {
   /// is unique among registered types.
   const TypeInfo* Find(std::string_view name) const;
   const std::vector<TypeInfo*>& types() const { return _types; }
+  /// Registers the members of the enumeration whose C++ type is `type`.
+  void AddEnum(std::type_index type, EnumInfo info);
+  /// The members of the enumeration of C++ type `type`; nullptr when not registered.
+  const EnumInfo* FindEnum(std::type_index type) const;
 
  private:
   std::vector<TypeInfo*> _types;
   std::unordered_map<std::string, TypeInfo*> _byQualified;
   std::unordered_map<std::string, std::vector<TypeInfo*>> _bySimple;
+  std::unordered_map<std::type_index, EnumInfo> _enums;
 };
 
 /// Writes every serialised field of `instance` (described by `type`) as a JSON object.

@@ -1,0 +1,55 @@
+#include "apps/content/ContentCheck.h"
+
+#include "apps/content/ContentFiles.h"
+#include "platform/assets/AssetDatabase.h"
+#include "platform/assets/BuildSettings.h"
+#include "platform/assets/ContentRoot.h"
+#include "platform/assets/JsonFile.h"
+#include "platform/assets/LayerNames.h"
+#include "platform/assets/SceneBuilder.h"
+#include "platform/core/Engine.h"
+
+namespace content_tool {
+namespace {
+
+bool CheckScene(const std::string& path, std::string& error) {
+  platform::ContentLocation location;
+  if (!platform::ContentRoot::Locate(path, location, error)) return false;
+  platform::reflect::Json document;
+  if (!platform::ReadJsonFile(location, document, error)) return false;
+  // Built unborn and destroyed with the builder: no hook runs.
+  platform::SceneBuilder builder(platform::AssetDatabase::Current());
+  if (builder.Build(location, document)) return true;
+  error = builder.error();
+  return false;
+}
+
+}  // namespace
+
+CheckReport CheckContent() {
+  CheckReport report;
+  auto note = [&](bool ok, const std::string& error) {
+    ++report.filesChecked;
+    if (!ok) report.errors.push_back(error);
+  };
+  std::string error;
+  platform::BuildSettings build;
+  note(platform::BuildSettings::Read(build, error), error);
+  platform::LayerNames layers;
+  note(platform::LayerNames::Read(layers, error), error);
+
+  for (const std::string& path : JsonFilesBelow("scenes")) note(CheckScene(path, error), error);
+  // A database per file: each file is read by itself, so a broken file it depends on
+  // is reported for that file, and by every file that needs it.
+  for (const std::string& path : JsonFilesBelow("templates")) {
+    platform::AssetDatabase database(platform::Engine::Current());
+    note(database.AcquireTemplate(path, error) != nullptr, error);
+  }
+  for (const std::string& path : JsonFilesBelow("assets")) {
+    platform::AssetDatabase database(platform::Engine::Current());
+    note(database.AcquireAsset(path, error) != nullptr, error);
+  }
+  return report;
+}
+
+}  // namespace content_tool

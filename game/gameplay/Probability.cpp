@@ -1,0 +1,8 @@
+#include "game/gameplay/Probability.h"
+
+PLATFORM_REGISTER_TYPE(Game::Probability, "Game::Probability") {
+  using Game::Probability;
+  type.Field("pegData", &Probability::pegData)
+      .Field("chance", &Probability::chance)
+      .Field("weight", &Probability::weight);
+}
