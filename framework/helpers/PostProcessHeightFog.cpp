@@ -21,11 +21,14 @@ void PostProcessHeightFog::OnRenderImage(const platform::RenderImage& source,
                                          platform::ImageBlitter& blitter) {
   platform::Camera* processed = camera.Get();
   platform::Material* fog = material.Get();
-  if (processed && fog) {
-    const platform::Mat4 projection =
-        platform::GraphicsDevice::GetDeviceProjectionMatrix(processed->projectionMatrix(), true);
-    fog->SetMatrix("_Matrix_Inv_VP", glm::inverse(projection * processed->worldToCameraMatrix()));
+  // Without its camera or material the frame still reaches the screen, unchanged: the fog
+  // must not draw from a matrix left over from another camera or never set.
+  if (!processed || !fog) {
+    blitter.Blit(source, destination, nullptr);
+    return;
   }
-  // Without its camera or material the frame still reaches the screen, unchanged.
+  const platform::Mat4 projection =
+      platform::GraphicsDevice::GetDeviceProjectionMatrix(processed->projectionMatrix(), true);
+  fog->SetMatrix("_Matrix_Inv_VP", glm::inverse(projection * processed->worldToCameraMatrix()));
   blitter.Blit(source, destination, fog);
 }

@@ -5,7 +5,7 @@
 #include "platform/backend/RopeTube.h"
 #include "platform/core/Object.h"
 #include "platform/math/Types.h"
-#include "platform/render/RenderSystem.h"
+#include "platform/render/ImageEffect.h"
 
 namespace platform {
 
@@ -63,7 +63,10 @@ struct DrawList {
   TubeGeometry ropes;
   std::vector<std::pair<std::size_t, Vec4>> ropeRanges;  // index count, colour
   std::vector<ParticleInstance> particles;
-  std::vector<const ImageEffectRequest*> imageEffects;
+  /// The camera's live image effects, in the order they apply (see ImageEffect), and
+  /// whether its depthTextureMode asks for the depth texture they may read.
+  std::vector<Ref<ImageEffect>> imageEffects;
+  bool depthTexture = false;
 
   /// Draw calls this list needs (batches, ropes, particle systems) beside shadows.
   int sceneDrawCalls = 0;

@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ImageEffect.h"
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/ParticleSystem.h"
@@ -54,9 +55,10 @@ void FrameBuilder::Build(Engine& engine, DrawList& out) {
   out.ropes.Clear();
   out.ropeRanges.clear();
   out.particles.clear();
+  out.imageEffects.clear();
+  out.depthTexture = false;
   out.sceneDrawCalls = 0;
   RenderSystem& render = engine.GetSystem<RenderSystem>();
-  out.imageEffects = render.imageEffects();
 
   Camera* camera = Camera::main();
   if (!camera && !render.cameras().empty()) camera = render.cameras().front();
@@ -68,6 +70,9 @@ void FrameBuilder::Build(Engine& engine, DrawList& out) {
   const Rect pixels = camera->pixelRect();
   out.viewport = Vec4(pixels.x, pixels.y, pixels.width, pixels.height);
   out.clearColor = LinearColor(camera->backgroundColor());
+  for (ImageEffect* effect : render.ImageEffectsOf(*camera)) out.imageEffects.emplace_back(effect);
+  out.depthTexture =
+      (camera->depthTextureMode() & DepthTextureMode::Depth) != DepthTextureMode::None;
 
   // The six planes of the view volume (clip space -w..w on each axis), normalised so a
   // bounding sphere's distance can be compared with its radius.

@@ -5,13 +5,15 @@
 
 #include "platform/backend/DrawList.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSystem.h"
 
 namespace platform {
 
 class Engine;
 
 /// Builds a frame's DrawList from the render module's lists (renderers, lights,
-/// cameras, particle systems) and the rope system's ropes, never walking every object.
+/// cameras, particle systems, the camera's image effects) and the rope system's ropes,
+/// never walking every object.
 /// Renderers that share a mesh and a render queue become one batch whatever their
 /// material's colour, so draw calls do not grow with the objects. Within a batch the
 /// instances in the camera's view come first (the scene pass draws those; the shadow

@@ -52,24 +52,6 @@ void RenderSystem::Unregister(Light& light) {
   std::erase(_lights, &light);
 }
 
-int RenderSystem::AddImageEffect(ImageEffectRequest request) {
-  const int handle = _nextImageEffect++;
-  _imageEffectRequests.emplace_back(handle, std::move(request));
-  return handle;
-}
-
-void RenderSystem::RemoveImageEffect(int handle) {
-  std::erase_if(_imageEffectRequests,
-                [handle](const auto& entry) { return entry.first == handle; });
-}
-
-std::vector<const ImageEffectRequest*> RenderSystem::imageEffects() const {
-  std::vector<const ImageEffectRequest*> requests;
-  requests.reserve(_imageEffectRequests.size());
-  for (const auto& entry : _imageEffectRequests) requests.push_back(&entry.second);
-  return requests;
-}
-
 void RenderSystem::Register(ImageEffect& effect) {
   _imageEffects.push_back(&effect);
 }

@@ -1,11 +1,8 @@
 #pragma once
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
-#include "platform/core/Object.h"
-#include "platform/render/Material.h"
 
 namespace platform {
 
@@ -16,21 +13,12 @@ class Renderer;
 class ParticleSystem;
 class ImageEffect;
 
-/// A full-screen pass the frame asks for after the scene is drawn: the effect by name
-/// (the backend knows how to draw each name; an unknown one is drawn as nothing) and its
-/// parameters as named material properties. Kept in the render system in request order.
-struct ImageEffectRequest {
-  std::string effect;
-  Ref<Material> parameters;
-};
-
-/// Per-engine render state: the live cameras, renderers, lights and particle systems
-/// (the lists a backend draws from, so drawing never walks every object), the image
-/// effects asked for (requests by name, and ImageEffect components per camera), quality preset,
-/// vertical sync, target frame rate and version text. Particle systems are simulated at the Render
-/// phase (after late update, before drawing) with the frame's scaled delta. Created on first use;
-/// components register while live, so every list holds live components only, in the order they
-/// became live.
+/// Per-engine render state: the live cameras, renderers, lights, particle systems and image
+/// effects (the lists a backend draws from, so drawing never walks every object; effects are
+/// listed per camera), quality preset, vertical sync, target frame rate and version text.
+/// Particle systems are simulated at the Render phase (after late update, before drawing) with
+/// the frame's scaled delta. Created on first use; components register while live, so every
+/// list holds live components only, in the order they became live.
 class RenderSystem final : public EngineSystem {
  public:
   static constexpr SystemRank kRank = SystemRank::Render;
@@ -59,14 +47,6 @@ class RenderSystem final : public EngineSystem {
   void Unregister(Light& light);
   const std::vector<Light*>& lights() const { return _lights; }
 
-  /// Asks for `request` every frame from now on; returns its handle (never 0).
-  int AddImageEffect(ImageEffectRequest request);
-  /// Stops a request; an unknown handle is ignored (its owner may outlive the engine's
-  /// list when torn down in any order).
-  void RemoveImageEffect(int handle);
-  /// The requests in force, in the order they were added.
-  std::vector<const ImageEffectRequest*> imageEffects() const;
-
   void Register(ImageEffect& effect);
   void Unregister(ImageEffect& effect);
   /// The live image effects on `camera`'s scene object, in the order they became
@@ -84,8 +64,6 @@ class RenderSystem final : public EngineSystem {
   std::vector<ParticleSystem*> _particleSystems;
   std::vector<Renderer*> _renderers;
   std::vector<Light*> _lights;
-  std::vector<std::pair<int, ImageEffectRequest>> _imageEffectRequests;
-  int _nextImageEffect = 1;
   std::vector<ImageEffect*> _imageEffects;
 };
 

@@ -27,6 +27,12 @@ void FrameTargets::Release() {
   for (GLuint framebuffer : framebuffers) {
     if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
   }
+  for (int i = 0; i < kEffectImages; ++i) {
+    if (_effectFramebuffers[i]) glDeleteFramebuffers(1, &_effectFramebuffers[i]);
+    if (_effectTextures[i]) glDeleteTextures(1, &_effectTextures[i]);
+  }
+  _effectFramebuffers = {};
+  _effectTextures = {};
   const GLuint renderbuffers[] = {_msaaColor, _msaaDepth};
   for (GLuint renderbuffer : renderbuffers) {
     if (renderbuffer) glDeleteRenderbuffers(1, &renderbuffer);
@@ -84,6 +90,18 @@ void FrameTargets::Ensure(int width, int height, const RenderQuality& quality) {
   const GLenum none = GL_NONE;
   glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void FrameTargets::EnsureEffectImages() {
+  if (_effectFramebuffers[0]) return;
+  for (int i = 0; i < kEffectImages; ++i) {
+    _effectTextures[i] = MakeTexture(GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE, _width, _height);
+    glGenFramebuffers(1, &_effectFramebuffers[i]);
+    glBindFramebuffer(GL_FRAMEBUFFER, _effectFramebuffers[i]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _effectTextures[i],
+                           0);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 #include <epoxy/gl.h>
 
+#include <array>
+
 #include "platform/backend/RenderQuality.h"
 
 namespace platform::gl {
 
 /// The frame's render targets: the scene in a multisampled sRGB colour buffer with depth,
 /// resolved into single-sample textures (colour for the UI, screenshots and the window;
-/// depth for image effects), and the light's shadow map. Remade when the view size or
-/// the quality changes. Frame thread, with the context current.
+/// depth for image effects), the light's shadow map, and (made on first use) two colour
+/// images that image effects pass between them. Remade when the view size or the quality
+/// changes. Frame thread, with the context current.
 class FrameTargets {
  public:
   FrameTargets() = default;
@@ -29,9 +32,19 @@ class FrameTargets {
   void Resolve();
   /// The single-sample target: the UI and image effects draw here, screenshots read it.
   GLuint resolvedFramebuffer() const { return _resolved; }
+  GLuint resolvedColor() const { return _resolvedColor; }
   GLuint resolvedDepth() const { return _resolvedDepth; }
   /// The resolved colour alone: image effects draw here while they read the depth.
   GLuint overlayFramebuffer() const { return _overlay; }
+
+  /// Number of effect images.
+  static constexpr int kEffectImages = 2;
+  /// Makes the effect images (single-sample sRGB colour of the targets' size) if they are
+  /// not yet there.
+  void EnsureEffectImages();
+  /// Effect image `index` (0 .. kEffectImages - 1) as a texture and as a target.
+  GLuint effectTexture(int index) const { return _effectTextures[index]; }
+  GLuint effectFramebuffer(int index) const { return _effectFramebuffers[index]; }
   GLuint shadowFramebuffer() const { return _shadowFramebuffer; }
   GLuint shadowMap() const { return _shadowMap; }
 
@@ -50,6 +63,8 @@ class FrameTargets {
   GLuint _overlay = 0;
   GLuint _shadowFramebuffer = 0;
   GLuint _shadowMap = 0;
+  std::array<GLuint, kEffectImages> _effectTextures{};
+  std::array<GLuint, kEffectImages> _effectFramebuffers{};
 };
 
 }  // namespace platform::gl

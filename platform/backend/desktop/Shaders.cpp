@@ -132,39 +132,57 @@ void main() {
 }
 )"};
 
-// Reconstructs each pixel's world position from depth and mixes in the fog colour by
-// the distance travelled through the fog below uFogHeight.
-const ShaderSource kHeightFogShader{"heightFog", R"(
+// Full-screen passes draw the corner quad over the whole target; vUv runs 0..1.
+constexpr std::string_view kFullScreenVertex = R"(
 layout(location = 0) in vec2 aCorner;
 out vec2 vUv;
 void main() {
   vUv = aCorner + 0.5;
   gl_Position = vec4(aCorner * 2.0, 0.0, 1.0);
 }
-)",
-                                    R"(
+)";
+
+const ShaderSource kCopyShader{"copy", kFullScreenVertex, R"(
 in vec2 vUv;
+uniform sampler2D uMainTex;
+layout(location = 0) out vec4 oColor;
+void main() {
+  oColor = texture(uMainTex, vUv);
+}
+)"};
+
+// Rebuilds each pixel's world position from depth and mixes the fog colour into the
+// image by the distance travelled through the fog below uFogHeight. The eye is where the
+// inverse view-projection sends clip space's point at infinity along z; an orthographic
+// view has none, so its distances are measured from the near plane.
+const ShaderSource kHeightFogShader{"heightFog", kFullScreenVertex, R"(
+in vec2 vUv;
+uniform sampler2D uMainTex;
 uniform sampler2D uDepth;
 uniform mat4 uInverseViewProjection;
-uniform vec3 uCameraPosition;
 uniform vec4 uFogColor;
 uniform float uFogHeight;
 uniform float uFogDensity;
 layout(location = 0) out vec4 oColor;
-void main() {
-  float depth = texture(uDepth, vUv).r;
+vec3 WorldAt(float depth) {
   vec4 world = uInverseViewProjection * vec4(vUv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
-  vec3 p = world.xyz / world.w;
-  float distance = length(p - uCameraPosition);
+  return world.xyz / world.w;
+}
+void main() {
+  vec4 image = texture(uMainTex, vUv);
+  vec3 p = WorldAt(texture(uDepth, vUv).r);
+  vec4 eye = uInverseViewProjection * vec4(0.0, 0.0, -1.0, 0.0);
+  vec3 from = abs(eye.w) > 1e-5 ? eye.xyz / eye.w : WorldAt(0.0);
+  float distance = length(p - from);
   float below = clamp((uFogHeight - p.y) / max(uFogHeight, 0.001), 0.0, 1.0);
-  float amount = 1.0 - exp(-uFogDensity * distance * below);
-  oColor = vec4(uFogColor.rgb, clamp(amount, 0.0, 1.0) * uFogColor.a);
+  float amount = clamp(1.0 - exp(-uFogDensity * distance * below), 0.0, 1.0);
+  oColor = vec4(mix(image.rgb, uFogColor.rgb, amount * uFogColor.a), image.a);
 }
 )"};
 
-const std::array<const ShaderSource*, 5>& AllShaders() {
-  static const std::array<const ShaderSource*, 5> all = {
-      &kLitShader, &kShadowShader, &kParticleShader, &kUiShader, &kHeightFogShader};
+const std::array<const ShaderSource*, 6>& AllShaders() {
+  static const std::array<const ShaderSource*, 6> all = {
+      &kLitShader, &kShadowShader, &kParticleShader, &kUiShader, &kCopyShader, &kHeightFogShader};
   return all;
 }
 

@@ -20,10 +20,13 @@ extern const ShaderSource kShadowShader;
 extern const ShaderSource kParticleShader;
 /// UI quads in screen pixels: flat colour, a sprite, or glyph coverage.
 extern const ShaderSource kUiShader;
-/// A full-screen pass that mixes a colour into the scene by height and distance.
+/// A full-screen pass that copies its source image unchanged.
+extern const ShaderSource kCopyShader;
+/// A full-screen pass that mixes a colour into its source image by height and distance,
+/// rebuilding positions from the depth texture.
 extern const ShaderSource kHeightFogShader;
 
 /// Every program the backend builds (the dialect test compiles them all).
-const std::array<const ShaderSource*, 5>& AllShaders();
+const std::array<const ShaderSource*, 6>& AllShaders();
 
 }  // namespace platform::gl

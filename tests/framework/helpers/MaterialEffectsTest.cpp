@@ -15,6 +15,7 @@
 #include "platform/render/GraphicsDevice.h"
 #include "platform/render/RenderSystem.h"
 #include "tests/framework/core/FrameworkFixture.h"
+#include "tests/support/RecordingBlitter.h"
 
 namespace {
 
@@ -23,21 +24,6 @@ using Parameter = MaterialFloatLerpTrigger::ParameterType;
 using platform::Color;
 using platform::Material;
 using platform::Vec4;
-
-/// Records every blit the fog pass asks for.
-class RecordingBlitter final : public platform::ImageBlitter {
- public:
-  struct Call {
-    int source;
-    int destination;
-    const Material* material;
-  };
-  void Blit(const platform::RenderImage& source, const platform::RenderImage& destination,
-            const Material* material) override {
-    calls.push_back({source.id, destination.id, material});
-  }
-  std::vector<Call> calls;
-};
 
 class MaterialEffectsTest : public framework_test::FrameworkTest {
  protected:
@@ -154,7 +140,7 @@ TEST_F(MaterialEffectsTest, TheFogPassAsksForDepthAndHandsItsMatrixToItsMaterial
       platform::RenderSystem::Get().ImageEffectsOf(*camera);
   ASSERT_EQ(listed, std::vector<platform::ImageEffect*>{fog});
 
-  RecordingBlitter blitter;
+  platform::testutil::RecordingBlitter blitter;
   listed[0]->OnRenderImage({7, 100, 200}, {0, 100, 200}, blitter);
   ASSERT_EQ(blitter.calls.size(), 1u);
   EXPECT_EQ(blitter.calls[0].source, 7);
@@ -164,6 +150,14 @@ TEST_F(MaterialEffectsTest, TheFogPassAsksForDepthAndHandsItsMatrixToItsMaterial
       platform::GraphicsDevice::GetDeviceProjectionMatrix(camera->projectionMatrix(), true) *
       camera->worldToCameraMatrix());
   EXPECT_EQ(shared.GetMatrix("_Matrix_Inv_VP"), expected);
+
+  // Without its camera the frame is copied, not drawn through a matrix left from before.
+  fog->camera = nullptr;
+  listed[0]->OnRenderImage({1, 100, 200}, {2, 100, 200}, blitter);
+  ASSERT_EQ(blitter.calls.size(), 2u);
+  EXPECT_EQ(blitter.calls[1].source, 1);
+  EXPECT_EQ(blitter.calls[1].destination, 2);
+  EXPECT_EQ(blitter.calls[1].material, nullptr);
 
   fog->enabled(false);
   EXPECT_TRUE(platform::RenderSystem::Get().ImageEffectsOf(*camera).empty());

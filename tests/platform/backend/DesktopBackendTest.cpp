@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/core/StatsManager.h"
+#include "framework/helpers/PostProcessHeightFog.h"
 #include "framework/rank/Rank.h"
 #include "platform/app/AppSession.h"
 #include "platform/backend/BackendSystem.h"
@@ -211,8 +212,9 @@ TEST_F(DesktopBackendTest, ShadowsRopesAndParticlesShowWhereTheCameraProjectsThe
   EXPECT_LT(_backend->lastFrame().drawCalls, 12) << "nine pegs must not take nine calls";
 }
 
-// A height-fog request whitens what lies low and far; an unknown effect is reported once
-// and draws nothing.
+// A height-fog effect on the main camera whitens what lies low and far; an effect after
+// it through a shader the renderer does not have is reported once and passes the fogged
+// image on unchanged.
 TEST_F(DesktopBackendTest, TheHeightFogEffectMixesFogIntoTheLowScene) {
   Start("scenes/Default.json");
   testutil::RenderedField field(9, 2.0f);
@@ -220,19 +222,30 @@ TEST_F(DesktopBackendTest, TheHeightFogEffectMixesFogIntoTheLowScene) {
   const Vec3 farGround(0, 0, 15);
   const int clearGreen = PixelAt(Frame(), *_backend, farGround)[1];
   const int clearRed = PixelAt(Frame(), *_backend, farGround)[0];
-  Material fog;
+  Material fog("HeightFog");
   fog.SetColor("_FogColor", Color{1, 1, 1, 1});
   fog.SetFloat("_FogHeight", 3);
   fog.SetFloat("_FogDensity", 0.2f);
-  RenderSystem::Get().AddImageEffect({"HeightFog", &fog});
-  const int unknown = RenderSystem::Get().AddImageEffect({"Bloom", &fog});
+  Material unknown("Bloom");
+  Camera* camera = Camera::main();
+  for (Material* material : {&fog, &unknown}) {
+    auto* effect = camera->sceneObject()->AddComponent<PostProcessHeightFog>();
+    effect->camera = camera;
+    effect->material = material;
+  }
   CaptureLog log;
-  Run(2);
-  const std::uint8_t* fogged = PixelAt(Frame(), *_backend, farGround);
-  EXPECT_GT(fogged[0], clearRed + 60);
-  EXPECT_GE(fogged[1], clearGreen);
+  // With and without multisampling (the targets, effect images too, are remade between).
+  for (int level : {2, 0}) {
+    QualitySettings::SetQualityLevel(level);
+    Run(2);
+    const Picture frame = Frame();
+    const std::uint8_t* fogged = PixelAt(frame, *_backend, farGround);
+    EXPECT_GT(fogged[0], clearRed + 60) << "quality " << level;
+    EXPECT_GE(fogged[1], clearGreen) << "quality " << level;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "quality " << level;
+  }
   EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
-  RenderSystem::Get().RemoveImageEffect(unknown);
+  EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "Bloom"));
 }
 
 // A sprite shows the part of its texture that its rectangle names, the right way up.

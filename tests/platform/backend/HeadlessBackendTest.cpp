@@ -5,6 +5,7 @@
 #include "platform/backend/BackendSystem.h"
 #include "platform/backend/FrameBuilder.h"
 #include "platform/backend/HeadlessBackend.h"
+#include "platform/backend/ImageEffectChain.h"
 #include "platform/backend/PortraitView.h"
 #include "platform/backend/RenderQuality.h"
 #include "platform/backend/RopeTube.h"
@@ -12,16 +13,39 @@
 #include "platform/core/SceneObject.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ImageEffect.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "platform/rope/Rope.h"
+#include "tests/support/RecordingBlitter.h"
 #include "tests/support/RenderedField.h"
+
+namespace backendtest {
+
+/// Blits through its own material, so a recording shows which effect drew.
+class TaggedEffect final : public platform::ImageEffect {
+  PLATFORM_OBJECT(TaggedEffect)
+ public:
+  platform::Ref<platform::Material> tag;
+  void OnRenderImage(const platform::RenderImage& source, const platform::RenderImage& destination,
+                     platform::ImageBlitter& blitter) override {
+    blitter.Blit(source, destination, tag.Get());
+  }
+};
+
+}  // namespace backendtest
+
+PLATFORM_REGISTER_TYPE(backendtest::TaggedEffect, "backendtest::TaggedEffect") {
+  type.Base<platform::ImageEffect>();
+}
 
 namespace {
 
 using namespace platform;
+using backendtest::TaggedEffect;
+using testutil::RecordingBlitter;
 
 // Counts the backend calls of each frame.
 class RecordingBackend final : public Backend {
@@ -217,6 +241,64 @@ TEST(FrameBuilderTest, WithoutACameraNothingButTheUiIsDrawn) {
   builder.Build(engine, list);
   EXPECT_FALSE(list.hasCamera);
   EXPECT_TRUE(list.batches.empty());
+}
+
+// The main camera's live effects, in the order they became live, run through images
+// that chain from the scene to the screen; effects elsewhere or not live are left out.
+TEST(ImageEffectChainTest, TheMainCamerasEffectsRunInOrderThroughChainedImages) {
+  Engine engine;
+  SceneObject* eye = SceneObject::Create("camera");
+  eye->tag("MainCamera");
+  eye->AddComponent<Camera>();
+  SceneObject* other = SceneObject::Create("other camera");
+  other->AddComponent<Camera>();
+  Material first, second, third, fourth, disabled, elsewhere;
+  auto add = [](SceneObject* on, Material& tag) {
+    auto* effect = on->AddComponent<TaggedEffect>();
+    effect->tag = &tag;
+    return effect;
+  };
+  add(eye, first);
+  add(eye, second);
+  add(eye, disabled)->enabled(false);
+  TaggedEffect* destroyed = add(eye, third);
+  add(eye, fourth);
+  add(other, elsewhere);
+  engine.RunFrame(0.1f);
+
+  FrameBuilder builder;
+  DrawList list;
+  builder.Build(engine, list);
+  EXPECT_FALSE(list.depthTexture);
+  ASSERT_EQ(list.imageEffects.size(), 4u);
+  // An effect that dies between building and drawing is skipped; the chain still ends on
+  // the screen.
+  Object::DestroyImmediate(destroyed);
+  const EffectImages images{.scene = {1, 8, 8}, .spare = {2, 8, 8}, .screen = {0, 8, 8}};
+  RecordingBlitter blitter;
+  EXPECT_EQ(RunImageEffects(list.imageEffects, images, blitter), 3);
+  ASSERT_EQ(blitter.calls.size(), 3u);
+  const RecordingBlitter::Call expected[] = {{1, 2, &first}, {2, 1, &second}, {1, 0, &fourth}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(blitter.calls[i].source, expected[i].source) << i;
+    EXPECT_EQ(blitter.calls[i].destination, expected[i].destination) << i;
+    EXPECT_EQ(blitter.calls[i].material, expected[i].material) << i;
+  }
+
+  // With the other camera as the main one, its one effect reads the scene and writes the
+  // screen, and its depth request travels.
+  eye->tag("Untagged");
+  other->tag("MainCamera");
+  other->GetComponent<Camera>()->depthTextureMode(DepthTextureMode::Depth |
+                                                  DepthTextureMode::MotionVectors);
+  builder.Build(engine, list);
+  EXPECT_TRUE(list.depthTexture);
+  RecordingBlitter single;
+  EXPECT_EQ(RunImageEffects(list.imageEffects, images, single), 1);
+  ASSERT_EQ(single.calls.size(), 1u);
+  EXPECT_EQ(single.calls[0].source, 1);
+  EXPECT_EQ(single.calls[0].destination, 0);
+  EXPECT_EQ(single.calls[0].material, &elsewhere);
 }
 
 }  // namespace
