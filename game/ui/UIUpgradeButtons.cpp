@@ -41,8 +41,9 @@ void UIUpgradeButtons::Start() {
       {speedButton.Get(), &OnSpeedUpgrade},
       {chainStrengthButton.Get(), &OnChainStrengthUpgrade},
       {chainLengthButton.Get(), &OnChainLengthUpgrade}};
-  for (const auto& [button, list] : forwards) {
-    if (button) Subscribe(button->OnUpgrade, [list](Rank*) { list->Raise(); });
+  for (const auto& forward : forwards) {
+    platform::CallbackList<>* list = forward.second;
+    if (forward.first) Subscribe(forward.first->OnUpgrade, [list](Rank*) { list->Raise(); });
   }
 }
 

@@ -90,7 +90,8 @@ TEST_F(MainSceneTest, WalkingThroughTheFirstPegsCutsAndPaysAndRegrows) {
 
   Walk(kUp, 3.3f);
   ASSERT_FALSE(cuts.empty()) << "the first cluster is right ahead of the start";
-  const auto [cutTime, first] = cuts.front();
+  const float cutTime = cuts.front().first;
+  Game::Peg* const first = cuts.front().second;
   ASSERT_FALSE(payments.empty());
   const float income = Game::UpgradeManager::Instance()->Income();
   EXPECT_NEAR(payments.front().first - cutTime, 1.0f, 1.5f * kFrame);
