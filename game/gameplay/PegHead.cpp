@@ -14,6 +14,7 @@
 PLATFORM_REGISTER_TYPE(Game::PegHead, "Game::PegHead") {
   type.Base<platform::Component>()
       .Field("_strandCollider", &Game::PegHead::_strandCollider, platform::reflect::kAuthored)
+      .Field("onHeadAlive", &Game::PegHead::onHeadAlive)
       .Operation("ApplyPreset", &Game::PegHead::ApplyPreset);
 }
 
@@ -24,10 +25,21 @@ void PegHead::SetStrandCollider(bool value) {
   if (platform::RopeCollider* collider = _strandCollider.Get()) collider->enabled(value);
 }
 
-void PegHead::ApplyPreset(RuntimePresets::Preset* preset) {
-  if (!preset) return;
+void PegHead::Start() {
+  onHeadAlive.Invoke();
+}
+
+void PegHead::ApplyPreset(platform::Object* preset) {
+  auto* stored = dynamic_cast<RuntimePresets::Preset*>(preset);
+  if (auto* holder = dynamic_cast<platform::SceneObject*>(preset)) {
+    stored = holder->GetComponent<RuntimePresets::Preset>();
+  }
+  if (!stored) return;
   auto* joint = sceneObject()->GetComponentInParent<platform::ConfigurableJoint>(true);
-  if (joint && preset->CanBeAppliedTo(joint)) preset->ApplyTo(joint);
+  if (!joint || !stored->CanBeAppliedTo(joint)) return;
+  const bool collide = joint->enableCollision();
+  stored->ApplyTo(joint);
+  joint->enableCollision(collide);
 }
 
 void PegHead::Cut(const platform::Color& color, float duration, float force,

@@ -1,5 +1,6 @@
 #pragma once
 #include "game/gameplay/Preset.h"
+#include "platform/core/AuthoredEvent.h"
 #include "platform/core/Component.h"
 #include "platform/math/Color.h"
 #include "platform/math/Math.h"
@@ -25,10 +26,20 @@ class PegHead final : public platform::Component {
   void Cut(const platform::Color& color, float duration, float force,
            const platform::Vec3& targetScale, float scaleDuration, float destroyDelay);
 
+  /// Raised at start, when the head comes to life: before the next physics step, while
+  /// the stem still stands in its recorded pose, so a joint rebuilt from here keeps its
+  /// rest pose upright.
+  platform::AuthoredEvent<> onHeadAlive;
+
+  void Start() override;
+
   /// Gives the configurable joint the head sits on (on its own object, else the nearest
   /// ancestor's: the stem's) the settings of `preset`, when the preset can be applied to
-  /// that joint; otherwise does nothing. Bound in content with the preset as argument.
-  void ApplyPreset(RuntimePresets::Preset* preset);
+  /// that joint; otherwise does nothing. `preset` may also be a scene object carrying the
+  /// preset, as a template reference names its root. The joint's collision switch is
+  /// left as it is: the peg's lock state owns it. Bound in content with the preset as
+  /// argument.
+  void ApplyPreset(platform::Object* preset);
 
   platform::RopeCollider* strandCollider() const { return _strandCollider.Get(); }
 
