@@ -132,8 +132,33 @@ TEST_F(DesktopBackendTest, TheBootScenesFirstFrameShowsTheLoadingScreen) {
   EXPECT_EQ(_session->ExitCode(), 0);
 }
 
-// After the boot's wait the main scene is on screen, its statistics overlay readable.
-TEST_F(DesktopBackendTest, AfterBootTheMainSceneShowsWithItsStatisticsOverlay) {
+// Pixels of the picture at the screen point where the main camera sees `world`.
+const std::uint8_t* PixelAt(const Picture& frame, const DesktopBackend& backend,
+                            const Vec3& world) {
+  const Vec3 screen = Camera::main()->WorldToScreenPoint(world);
+  const float scale = 1.0f / backend.screenScale();
+  const int x = std::clamp(static_cast<int>(screen.x * scale), 0, frame.width - 1);
+  const int y =
+      std::clamp(frame.height - 1 - static_cast<int>(screen.y * scale), 0, frame.height - 1);
+  return frame.At(x, y);
+}
+
+// The pixels of a box whose colour is near `rgb` in every channel.
+int PixelsLike(const Picture& frame, const PixelBox& box, int r, int g, int b) {
+  int count = 0;
+  for (int y = std::max(box.y0, 0); y < std::min(box.y1, frame.height); ++y) {
+    for (int x = std::max(box.x0, 0); x < std::min(box.x1, frame.width); ++x) {
+      const std::uint8_t* p = frame.At(x, y);
+      if (std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40) ++count;
+    }
+  }
+  return count;
+}
+
+// After the boot's wait the main scene shows the field: the avatar and a peg head in
+// their colours where the camera sees them, the money counter and the statistics
+// overlay readable.
+TEST_F(DesktopBackendTest, AfterBootTheMainSceneShowsTheFieldTheHudAndTheStatistics) {
   Start("scenes/Boot.json");
   Run(330);
   ASSERT_NE(Engine::Current().activeScene(), nullptr);
@@ -141,6 +166,7 @@ TEST_F(DesktopBackendTest, AfterBootTheMainSceneShowsWithItsStatisticsOverlay) {
   const auto* stats = FindObjectOfType<Managers::StatsManager>();
   ASSERT_NE(stats, nullptr);
   const Picture frame = Frame();
+  ExpectLikeReference(frame, "main");
   const Rect rect = stats->sceneObject()->GetComponent<RectTransform>()->screenRect();
   const float scale = 1.0f / _backend->screenScale();
   // The overlay sits in the lower right; its text differs from what lies behind it.
@@ -149,6 +175,19 @@ TEST_F(DesktopBackendTest, AfterBootTheMainSceneShowsWithItsStatisticsOverlay) {
   const int y1 = frame.height - static_cast<int>(rect.y * scale);
   const std::uint8_t* behind = frame.At(frame.width / 2, frame.height / 2);
   EXPECT_GT(testutil::PixelsUnlike(frame, x0, y1 - 120, x1, y1, behind), 200);
+
+  const SceneObject* avatar = SceneObject::Find("Avatar");
+  const SceneObject* peg = SceneObject::Find("Basic 2");
+  ASSERT_NE(avatar, nullptr);
+  ASSERT_NE(peg, nullptr);
+  const std::uint8_t* body = PixelAt(frame, *_backend, avatar->transform()->position());
+  EXPECT_GT(body[2], body[0] + 80) << "the avatar is blue";
+  const std::uint8_t* head =
+      PixelAt(frame, *_backend, peg->transform()->position() + Vec3(0, 0.7f, 0));
+  EXPECT_GT(head[0], 200) << "a basic peg's head is red";
+  EXPECT_LT(head[1], 150);
+  // The counter's gold glyphs (#FFC928), a colour nothing else on the field has.
+  EXPECT_GT(PixelsLike(frame, BoxOf("Money", *_backend), 255, 201, 40), 60);
   EXPECT_EQ(_session->ExitCode(), 0);
 }
 
@@ -172,17 +211,6 @@ TEST_F(DesktopBackendTest, ObjectsAppearWhereTheCameraProjectsThemAndTheHudHolds
   EXPECT_NEAR(box[0], box[2], 30);
   const PixelBox money = BoxOf("Money", *_backend);
   EXPECT_GT(testutil::PixelsUnlike(frame, money.x0, money.y0, money.x1, money.y1, background), 50);
-}
-
-// Pixels of the picture at the screen point where the main camera sees `world`.
-const std::uint8_t* PixelAt(const Picture& frame, const DesktopBackend& backend,
-                            const Vec3& world) {
-  const Vec3 screen = Camera::main()->WorldToScreenPoint(world);
-  const float scale = 1.0f / backend.screenScale();
-  const int x = std::clamp(static_cast<int>(screen.x * scale), 0, frame.width - 1);
-  const int y =
-      std::clamp(frame.height - 1 - static_cast<int>(screen.y * scale), 0, frame.height - 1);
-  return frame.At(x, y);
 }
 
 int Brightness(const std::uint8_t* pixel) {
@@ -373,6 +401,69 @@ TEST_F(DesktopBackendTest, AMouseDragIsTheScriptedFingerZero) {
     scripted.Record();
   }
   EXPECT_EQ(mouse.frames, scripted.frames);
+}
+
+// A mouse drag in the player steers the avatar of the main scene, frame by frame, exactly
+// as the same drag scripted for the simulator does.
+TEST_F(DesktopBackendTest, AMouseDragMovesTheAvatarAsTheScriptedFingerDoes) {
+  // Window pixels (from the top left) of the drag, one step a frame, then held.
+  const std::vector<std::pair<int, int>> path = {{270, 700}, {280, 660}, {300, 620}, {320, 600}};
+  constexpr int kHeldFrames = 40;
+  auto avatarAt = [] { return SceneObject::Find("Avatar")->transform()->position(); };
+
+  Start("scenes/Main.json");
+  Run(2);
+  std::vector<Vec3> played;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    SDL_Event event =
+        MouseEvent(i == 0 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEMOTION, path[i].first, path[i].second);
+    SDL_PushEvent(&event);
+    Run(1);
+    played.push_back(avatarAt());
+  }
+  for (int i = 0; i < kHeldFrames; ++i) {
+    Run(1);
+    played.push_back(avatarAt());
+  }
+  SDL_Event up = MouseEvent(SDL_MOUSEBUTTONUP, path.back().first, path.back().second);
+  SDL_PushEvent(&up);
+  Run(1);
+  played.push_back(avatarAt());
+  const float scale = _backend->screenScale();
+  _session.reset();
+
+  auto script = std::make_unique<ScriptedInput>();
+  const double frame = 1.0 / 60.0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const Vec2 at(static_cast<float>(path[i].first) * scale,
+                  static_cast<float>(960 - path[i].second) * scale);
+    const double time = static_cast<double>(i + 2) * frame;
+    if (i == 0) {
+      script->FingerDown(time, 0, at);
+    } else {
+      script->FingerMove(time, 0, at);
+    }
+  }
+  script->FingerUp(static_cast<double>(path.size() + kHeldFrames + 2) * frame, 0);
+  testutil::TempFolder simulatorData;
+  AppOptions options;
+  options.scene = "scenes/Main.json";
+  options.dataDir = simulatorData.Path().string();
+  options.waitForRemoteConfigInFrame = true;
+  AppSession simulator(options, std::make_unique<HeadlessBackend>(frame, std::move(script)));
+  ASSERT_TRUE(simulator.started());
+  simulator.RunFrame();
+  simulator.RunFrame();
+  std::vector<Vec3> scripted;
+  for (std::size_t i = 0; i < played.size(); ++i) {
+    simulator.RunFrame();
+    scripted.push_back(avatarAt());
+  }
+  EXPECT_GT(Distance(played.front(), played.back()), 1.0f) << "the drag did not steer";
+  ASSERT_EQ(played.size(), scripted.size());
+  for (std::size_t i = 0; i < played.size(); ++i) {
+    EXPECT_EQ(played[i], scripted[i]) << "frame " << i;
+  }
 }
 
 TEST_F(DesktopBackendTest, TouchesTakeTheLowestFreeFingersAndKeysReachTheKeyInput) {
