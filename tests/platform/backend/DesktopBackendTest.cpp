@@ -356,6 +356,27 @@ SDL_Event MouseEvent(Uint32 type, int x, int y) {
   return event;
 }
 
+// The drag `path` (window pixels from the top left, one step a frame) as the scripted
+// finger 0 in screen pixels, starting in the third frame, as the window runs do, and
+// lifted `upAfter` frames after it went down.
+std::unique_ptr<ScriptedInput> ScriptedDrag(const std::vector<std::pair<int, int>>& path,
+                                            float scale, std::size_t upAfter) {
+  auto script = std::make_unique<ScriptedInput>();
+  const double frame = 1.0 / 60.0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const Vec2 at(static_cast<float>(path[i].first) * scale,
+                  static_cast<float>(960 - path[i].second) * scale);
+    const double time = static_cast<double>(i + 2) * frame;
+    if (i == 0) {
+      script->FingerDown(time, 0, at);
+    } else {
+      script->FingerMove(time, 0, at);
+    }
+  }
+  script->FingerUp(static_cast<double>(upAfter + 2) * frame, 0);
+  return script;
+}
+
 // A mouse drag in the window is the same finger 0, at the same screen points and in the
 // same frames, as a scripted finger in the simulator.
 TEST_F(DesktopBackendTest, AMouseDragIsTheScriptedFingerZero) {
@@ -378,20 +399,7 @@ TEST_F(DesktopBackendTest, AMouseDragIsTheScriptedFingerZero) {
   mouse.Record();
 
   const float scale = _backend->screenScale();
-  auto script = std::make_unique<ScriptedInput>();
-  const double frame = 1.0 / 60.0;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const Vec2 at(static_cast<float>(path[i].first) * scale,
-                  static_cast<float>(960 - path[i].second) * scale);
-    // Both runs start the drag in their third frame.
-    const double time = static_cast<double>(i + 2) * frame;
-    if (i == 0) {
-      script->FingerDown(time, 0, at);
-    } else {
-      script->FingerMove(time, 0, at);
-    }
-  }
-  script->FingerUp(static_cast<double>(path.size() + 2) * frame, 0);
+  auto script = ScriptedDrag(path, scale, path.size());
   Engine headless;
   BackendSystem::Get().Use(std::make_unique<HeadlessBackend>(1.0f / 60.0f, std::move(script)));
   FingerTrace scripted;
@@ -432,19 +440,8 @@ TEST_F(DesktopBackendTest, AMouseDragMovesTheAvatarAsTheScriptedFingerDoes) {
   const float scale = _backend->screenScale();
   _session.reset();
 
-  auto script = std::make_unique<ScriptedInput>();
+  auto script = ScriptedDrag(path, scale, path.size() + kHeldFrames);
   const double frame = 1.0 / 60.0;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const Vec2 at(static_cast<float>(path[i].first) * scale,
-                  static_cast<float>(960 - path[i].second) * scale);
-    const double time = static_cast<double>(i + 2) * frame;
-    if (i == 0) {
-      script->FingerDown(time, 0, at);
-    } else {
-      script->FingerMove(time, 0, at);
-    }
-  }
-  script->FingerUp(static_cast<double>(path.size() + kHeldFrames + 2) * frame, 0);
   testutil::TempFolder simulatorData;
   AppOptions options;
   options.scene = "scenes/Main.json";
