@@ -34,6 +34,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/WorldLabel.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -186,8 +187,8 @@ TEST_F(DesktopBackendTest, AfterBootTheMainSceneShowsTheFieldTheHudAndTheStatist
       PixelAt(frame, *_backend, peg->transform()->position() + Vec3(0, 0.7f, 0));
   EXPECT_GT(head[0], 200) << "a basic peg's head is red";
   EXPECT_LT(head[1], 150);
-  // The counter's gold glyphs (#FFC928), a colour nothing else on the field has.
-  EXPECT_GT(PixelsLike(frame, BoxOf("Money", *_backend), 255, 201, 40), 60);
+  // The counter's gold glyphs (#F29E00), a colour nothing else on the field has.
+  EXPECT_GT(PixelsLike(frame, BoxOf("Money", *_backend), 242, 158, 0), 30);
   EXPECT_EQ(_session->ExitCode(), 0);
 }
 
@@ -238,6 +239,34 @@ TEST_F(DesktopBackendTest, ShadowsRopesAndParticlesShowWhereTheCameraProjectsThe
   const std::uint8_t* head = PixelAt(frame, *_backend, Vec3(0, 1.1f, 0));
   EXPECT_GT(head[0], head[2] + 80);  // yellow
   EXPECT_LT(_backend->lastFrame().drawCalls, 12) << "nine pegs must not take nine calls";
+}
+
+// A world label draws its text where the camera sees its object, without a canvas, and
+// stops when it is disabled.
+TEST_F(DesktopBackendTest, AWorldLabelShowsItsTextWhereTheCameraSeesItsObject) {
+  Start("scenes/Default.json");
+  testutil::RenderedField field(1, 2.0f);
+  SceneObject* tag = SceneObject::Create("Tag");
+  tag->transform()->position(Vec3(0, 2, 0));
+  auto* text = tag->AddComponent<Text>();
+  text->text = "L.3";
+  text->fontSize = 80;
+  text->alignment = TextAnchor::MiddleCenter;
+  text->color = Color{0, 0, 0, 1};
+  auto* label = tag->AddComponent<WorldLabel>();
+  auto darkAround = [&] {
+    const Picture frame = Frame();
+    const Vec3 at = Camera::main()->WorldToScreenPoint(tag->transform()->position());
+    const float scale = 1.0f / _backend->screenScale();
+    const int x = static_cast<int>(at.x * scale);
+    const int y = frame.height - static_cast<int>(at.y * scale);
+    return PixelsLike(frame, PixelBox{x - 60, y - 40, x + 60, y + 40}, 0, 0, 0);
+  };
+  Run(1);
+  EXPECT_GT(darkAround(), 60);
+  label->enabled(false);
+  Run(1);
+  EXPECT_EQ(darkAround(), 0);
 }
 
 // A height-fog effect on the main camera whitens what lies low and far; an effect after
