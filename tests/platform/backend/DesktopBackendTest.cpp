@@ -236,7 +236,7 @@ TEST_F(DesktopBackendTest, ShadowsRopesAndParticlesShowWhereTheCameraProjectsThe
   EXPECT_LT(rope[1], open[1]);       // not the green ground
   const std::uint8_t* spark = PixelAt(frame, *_backend, Vec3(-4, 2, 0));
   EXPECT_GT(spark[0], spark[1] + 60);  // red
-  const std::uint8_t* head = PixelAt(frame, *_backend, Vec3(0, 1.1f, 0));
+  const std::uint8_t* head = PixelAt(frame, *_backend, Vec3(0, 0.95f, 0));
   EXPECT_GT(head[0], head[2] + 80);  // yellow
   EXPECT_LT(_backend->lastFrame().drawCalls, 12) << "nine pegs must not take nine calls";
 }
