@@ -1,5 +1,6 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -14,8 +15,18 @@ PLATFORM_REGISTER_TYPE(Mesh, "platform::Mesh") {
       .Field("triangles", &Mesh::triangles, reflect::kAuthored);
 }
 
+PLATFORM_REGISTER_ENUM(
+    platform::MeshPrimitive, "platform::MeshPrimitive", {"None", platform::MeshPrimitive::None},
+    {"Sphere", platform::MeshPrimitive::Sphere}, {"Capsule", platform::MeshPrimitive::Capsule},
+    {"Cylinder", platform::MeshPrimitive::Cylinder}, {"Cube", platform::MeshPrimitive::Cube},
+    {"Plane", platform::MeshPrimitive::Plane}, {"Quad", platform::MeshPrimitive::Quad});
+
 PLATFORM_REGISTER_TYPE(MeshFilter, "platform::MeshFilter") {
-  type.Base<Component>().Field("mesh", &MeshFilter::mesh, reflect::kPublicAuthored);
+  type.Base<Component>()
+      .Field("mesh", &MeshFilter::mesh, reflect::kPublicAuthored)
+      .Field("primitive", &MeshFilter::primitive, reflect::kPublicAuthored)
+      .Field("segments", &MeshFilter::segments, reflect::kPublicAuthored)
+      .Range(Mesh::kMinSegments, Mesh::kMaxSegments);
 }
 
 namespace {
@@ -114,28 +125,33 @@ std::unique_ptr<Mesh> MakeGrid(float size, int cells, bool quad) {
   return mesh;
 }
 
-std::unique_ptr<Mesh> MakePrimitive(PrimitiveType type) {
-  constexpr int kSegments = 24;
-  constexpr int kRings = 16;
+bool IsRound(PrimitiveType type) {
+  return type == PrimitiveType::Sphere || type == PrimitiveType::Capsule ||
+         type == PrimitiveType::Cylinder;
+}
+
+std::unique_ptr<Mesh> MakePrimitive(PrimitiveType type, int segments) {
+  // Rings from pole to pole: two thirds of the segments, even so the capsule splits.
+  const int rings = std::max(2, segments * 2 / 3 / 2 * 2);
   switch (type) {
     case PrimitiveType::Sphere: {
       auto mesh = std::make_unique<Mesh>();
-      Lathe(*mesh, SphereRings(0.5f, 0.0f, kRings, true, true), kSegments);
+      Lathe(*mesh, SphereRings(0.5f, 0.0f, rings, true, true), segments);
       return mesh;
     }
     case PrimitiveType::Capsule: {
       auto mesh = std::make_unique<Mesh>();
-      std::vector<Ring> profile = SphereRings(0.5f, -0.5f, kRings, false, true);
-      const std::vector<Ring> top = SphereRings(0.5f, 0.5f, kRings, true, false);
+      std::vector<Ring> profile = SphereRings(0.5f, -0.5f, rings, false, true);
+      const std::vector<Ring> top = SphereRings(0.5f, 0.5f, rings, true, false);
       profile.insert(profile.end(), top.begin(), top.end());
-      Lathe(*mesh, profile, kSegments);
+      Lathe(*mesh, profile, segments);
       return mesh;
     }
     case PrimitiveType::Cylinder: {
       auto mesh = std::make_unique<Mesh>();
-      Lathe(*mesh, {{0.0f, -1.0f, {0, -1}}, {0.5f, -1.0f, {0, -1}}}, kSegments);
-      Lathe(*mesh, {{0.5f, -1.0f, {1, 0}}, {0.5f, 1.0f, {1, 0}}}, kSegments);
-      Lathe(*mesh, {{0.5f, 1.0f, {0, 1}}, {0.0f, 1.0f, {0, 1}}}, kSegments);
+      Lathe(*mesh, {{0.0f, -1.0f, {0, -1}}, {0.5f, -1.0f, {0, -1}}}, segments);
+      Lathe(*mesh, {{0.5f, -1.0f, {1, 0}}, {0.5f, 1.0f, {1, 0}}}, segments);
+      Lathe(*mesh, {{0.5f, 1.0f, {0, 1}}, {0.0f, 1.0f, {0, 1}}}, segments);
       return mesh;
     }
     case PrimitiveType::Cube:
@@ -151,10 +167,26 @@ std::unique_ptr<Mesh> MakePrimitive(PrimitiveType type) {
 }  // namespace
 
 Mesh* Mesh::Primitive(PrimitiveType type) {
-  static std::array<std::unique_ptr<Mesh>, 6> primitives;
-  auto& slot = primitives[static_cast<std::size_t>(type)];
-  if (!slot) slot = MakePrimitive(type);
+  return Primitive(type, kDefaultSegments);
+}
+
+Mesh* Mesh::Primitive(PrimitiveType type, int segments) {
+  constexpr std::size_t kCounts = kMaxSegments + 1;
+  static std::array<std::array<std::unique_ptr<Mesh>, kCounts>, 6> primitives;
+  const int used =
+      IsRound(type) ? std::clamp(segments, kMinSegments, kMaxSegments) : kDefaultSegments;
+  auto& slot = primitives[static_cast<std::size_t>(type)][static_cast<std::size_t>(used)];
+  if (!slot) slot = MakePrimitive(type, used);
   return slot.get();
+}
+
+Mesh* MeshFilter::NamedPrimitive() const {
+  if (primitive == MeshPrimitive::None) return nullptr;
+  return Mesh::Primitive(static_cast<PrimitiveType>(static_cast<int>(primitive) - 1), segments);
+}
+
+void MeshFilter::OnCreate() {
+  if (!mesh) mesh = NamedPrimitive();
 }
 
 Bounds Mesh::bounds() const {

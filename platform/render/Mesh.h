@@ -22,6 +22,14 @@ class Mesh final : public DataAsset {
   /// quad 1 x 1 on xy facing -z (towards a camera looking along +z). Shared: do not
   /// modify.
   static Mesh* Primitive(PrimitiveType type);
+  /// The same primitive with `segments` around its axis (sphere, capsule, cylinder;
+  /// the sphere and capsule get about two thirds as many rings; 3 to 64), for shapes drawn
+  /// many times. Other primitives ignore `segments`. Shared: do not modify.
+  static Mesh* Primitive(PrimitiveType type, int segments);
+  /// The segments Primitive(type) uses.
+  static constexpr int kDefaultSegments = 24;
+  static constexpr int kMinSegments = 3;
+  static constexpr int kMaxSegments = 64;
 
   std::vector<Vec3> vertices;
   std::vector<Vec3> normals;
@@ -32,11 +40,32 @@ class Mesh final : public DataAsset {
   Bounds bounds() const;
 };
 
-/// Holds the mesh a MeshRenderer on the same scene object draws.
+/// What a MeshFilter draws when its mesh is not set by code: nothing, or a primitive.
+enum class MeshPrimitive {
+  None = 0,
+  Sphere = 1,
+  Capsule = 2,
+  Cylinder = 3,
+  Cube = 4,
+  Plane = 5,
+  Quad = 6
+};
+
+/// Holds the mesh a MeshRenderer on the same scene object draws. Content names a shared
+/// primitive (`primitive`, with `segments` for the round ones) since files cannot hold
+/// a mesh; when the filter first comes to life with no mesh, `mesh` becomes that
+/// primitive. Filters naming the same primitive and segments share one mesh, so their
+/// renderers batch.
 class MeshFilter final : public Component {
   PLATFORM_OBJECT(MeshFilter)
  public:
   Ref<Mesh> mesh;
+  MeshPrimitive primitive = MeshPrimitive::None;
+  int segments = Mesh::kDefaultSegments;
+
+  /// The primitive `primitive` and `segments` name (nullptr for None).
+  Mesh* NamedPrimitive() const;
+  void OnCreate() override;
 };
 
 }  // namespace platform

@@ -52,6 +52,13 @@ void RenderSystem::Unregister(Light& light) {
   std::erase(_lights, &light);
 }
 
+void RenderSystem::Register(WorldLabel& label) {
+  _labels.push_back(&label);
+}
+void RenderSystem::Unregister(WorldLabel& label) {
+  std::erase(_labels, &label);
+}
+
 void RenderSystem::Register(ImageEffect& effect) {
   _imageEffects.push_back(&effect);
 }

@@ -12,12 +12,13 @@ class Light;
 class Renderer;
 class ParticleSystem;
 class ImageEffect;
+class WorldLabel;
 
-/// Per-engine render state: the live cameras, renderers, lights, particle systems and image
-/// effects (the lists a backend draws from, so drawing never walks every object; effects are
-/// listed per camera), quality preset, vertical sync, target frame rate and version text.
-/// Particle systems are simulated at the Render phase (after late update, before drawing) with
-/// the frame's scaled delta. Created on first use; components register while live, so every
+/// Per-engine render state: the live cameras, renderers, lights, particle systems, world
+/// labels and image effects (the lists a backend draws from, so drawing never walks every object;
+/// effects are listed per camera), quality preset, vertical sync, target frame rate and version
+/// text. Particle systems are simulated at the Render phase (after late update, before drawing)
+/// with the frame's scaled delta. Created on first use; components register while live, so every
 /// list holds live components only, in the order they became live.
 class RenderSystem final : public EngineSystem {
  public:
@@ -47,6 +48,10 @@ class RenderSystem final : public EngineSystem {
   void Unregister(Light& light);
   const std::vector<Light*>& lights() const { return _lights; }
 
+  void Register(WorldLabel& label);
+  void Unregister(WorldLabel& label);
+  const std::vector<WorldLabel*>& labels() const { return _labels; }
+
   void Register(ImageEffect& effect);
   void Unregister(ImageEffect& effect);
   /// The live image effects on `camera`'s scene object, in the order they became
@@ -64,6 +69,7 @@ class RenderSystem final : public EngineSystem {
   std::vector<ParticleSystem*> _particleSystems;
   std::vector<Renderer*> _renderers;
   std::vector<Light*> _lights;
+  std::vector<WorldLabel*> _labels;
   std::vector<ImageEffect*> _imageEffects;
 };
 

@@ -12,11 +12,12 @@
 
 namespace platform::testutil {
 
-/// A field of pegs as the renderer sees the game's: a stem and a head each (every
-/// seventh head locked grey), `spacing` apart in a square around the origin, on a green
-/// ground, under a shadow-casting sun shining along (0.5, -1, -0.5), with a rope along x
-/// at z -3 (no gravity, so it stays put) and a red particle burst at (-4, 2, 0). Made in
-/// the current engine; the materials live as long as this object.
+/// A field of pegs as the renderer sees the game's: a stem and a head each, of the
+/// content's low-poly meshes (every seventh head locked grey), `spacing` apart in a square
+/// around the origin, on a green ground, under a shadow-casting sun shining along
+/// (0.5, -1, -0.5), with a rope along x at z -3 (no gravity, so it stays put) and a red
+/// particle burst at (-4, 2, 0). Made in the current engine; the materials live as long
+/// as this object.
 struct RenderedField {
   Material stem;
   Material head;
@@ -38,12 +39,14 @@ struct RenderedField {
     SceneObject* sun = SceneObject::Create("Sun");
     sun->transform()->forward(Vec3(0.5f, -1, -0.5f));
     sun->AddComponent<Light>()->shadows = LightShadows::Soft;
-    Add(PrimitiveType::Plane, Vec3(0), Vec3(4, 1, 4), &ground);
+    Add(Mesh::Primitive(PrimitiveType::Plane), Vec3(0), Vec3(4, 1, 4), &ground);
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(pegs))));
     for (int i = 0; i < pegs; ++i) {
       const Vec3 at = PegPosition(i, side, spacing);
-      Add(PrimitiveType::Cylinder, at + Vec3(0, 0.4f, 0), Vec3(0.15f, 0.4f, 0.15f), &stem);
-      Add(PrimitiveType::Sphere, at + Vec3(0, 0.9f, 0), Vec3(0.35f), i % 7 ? &head : &locked);
+      Add(Mesh::Primitive(PrimitiveType::Cylinder, 8), at + Vec3(0, 0.4f, 0),
+          Vec3(0.15f, 0.4f, 0.15f), &stem);
+      Add(Mesh::Primitive(PrimitiveType::Sphere, 10), at + Vec3(0, 0.9f, 0), Vec3(0.35f),
+          i % 7 ? &head : &locked);
     }
     rope = SceneObject::Create("Rope")->AddComponent<Rope>();
     rope->useGravity = false;
@@ -67,11 +70,11 @@ struct RenderedField {
                 (static_cast<float>(index / side) - half) * spacing);
   }
 
-  static void Add(PrimitiveType type, const Vec3& at, const Vec3& scale, Material* material) {
+  static void Add(Mesh* mesh, const Vec3& at, const Vec3& scale, Material* material) {
     SceneObject* object = SceneObject::Create("Part");
     object->transform()->position(at);
     object->transform()->localScale(scale);
-    object->AddComponent<MeshFilter>()->mesh = Mesh::Primitive(type);
+    object->AddComponent<MeshFilter>()->mesh = mesh;
     object->AddComponent<MeshRenderer>()->sharedMaterial(material);
   }
 };

@@ -10,6 +10,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/WorldLabel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -22,8 +25,8 @@ namespace {
 // The tints of a pressed and of a disabled button (on its own image), as a touch UI
 // shows them.
 constexpr float kPressedShade = 0.72f;
-constexpr float kDisabledShade = 0.78f;
-constexpr float kDisabledAlpha = 0.5f;
+constexpr float kDisabledShade = 0.7f;
+constexpr float kDisabledAlpha = 0.85f;
 // Slider parts: the fill is the colour of the slider's own image, lightened; the
 // handle is white.
 constexpr float kTrackHeight = 0.35f;
@@ -32,6 +35,8 @@ const Vec4 kFullUv(0, 0, 1, 1);
 // Text is never drawn smaller than this many window pixels, so that small authored
 // sizes (the statistics overlay) stay readable in a small window.
 constexpr float kMinimumTextPixels = 11.0f;
+// The box a world label is laid out in (screen pixels wide), centred on its point.
+constexpr float kLabelWidth = 600.0f;
 
 }  // namespace
 
@@ -150,8 +155,25 @@ void UiRenderer::AddImage(const Image& image, const Vec4& tint) {
 void UiRenderer::AddText(const Text& text) {
   const RectTransform* transform = text.rectTransform();
   if (!transform) return;
-  const Rect box = transform->screenRect();
-  const float authored = static_cast<float>(text.fontSize) * transform->transform()->lossyScale().y;
+  AddText(text, transform->screenRect(),
+          static_cast<float>(text.fontSize) * transform->transform()->lossyScale().y);
+}
+
+void UiRenderer::AddLabels() {
+  const RenderSystem* render = RenderSystem::Find();
+  const Camera* camera = Camera::main();
+  if (!render || !camera) return;
+  for (const WorldLabel* label : render->labels()) {
+    const auto* text = label->GetComponent<Text>();
+    if (!text || !text->isActiveAndEnabled()) continue;
+    const Vec3 at = camera->WorldToScreenPoint(label->transform()->position());
+    if (at.z <= 0) continue;  // behind the camera
+    const float size = static_cast<float>(text->fontSize);
+    AddText(*text, Rect{at.x - kLabelWidth * 0.5f, at.y - size, kLabelWidth, size * 2.0f}, size);
+  }
+}
+
+void UiRenderer::AddText(const Text& text, const Rect& box, float authored) {
   if (authored <= 0) return;
   const float size = std::max(authored, kMinimumTextPixels / _pixelsPerScreenPixel);
 
@@ -261,12 +283,12 @@ void UiRenderer::Walk(const SceneObject& object) {
 }
 
 int UiRenderer::Draw(Vec2 screen, int width, int height) {
-  const UiSystem* ui = UiSystem::Find();
-  if (!ui) return 0;
   _vertices.clear();
   _runs.clear();
   _pixelsPerScreenPixel = static_cast<float>(width) / screen.x;
-  std::vector<Canvas*> canvases = ui->canvases();
+  AddLabels();
+  const UiSystem* ui = UiSystem::Find();
+  std::vector<Canvas*> canvases = ui ? ui->canvases() : std::vector<Canvas*>{};
   std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
     return a->sortingOrder < b->sortingOrder;
   });

@@ -18,8 +18,8 @@ class Text;
 
 namespace platform::gl {
 
-/// Draws the live UI canvases over the scene, lowest sorting order first and each canvas
-/// in hierarchy order: images (colour, sprite), texts with their colour runs, buttons
+/// Draws the world labels, then the live UI canvases over the scene, lowest sorting order first and
+/// each canvas in hierarchy order: images (colour, sprite), texts with their colour runs, buttons
 /// with a pressed and a disabled look, sliders with their fill and handle. Quads are
 /// gathered on the CPU and drawn in one call per run of the same texture. Frame thread,
 /// context current.
@@ -50,6 +50,10 @@ class UiRenderer {
   void Walk(const SceneObject& object);
   void AddImage(const Image& image, const Vec4& tint);
   void AddText(const Text& text);
+  /// Lays `text` out in `box` (screen pixels) at `authored` pixels high.
+  void AddText(const Text& text, const Rect& box, float authored);
+  /// The live world labels' texts where the main camera sees their objects.
+  void AddLabels();
   void AddSlider(const SceneObject& object);
   void AddQuad(const Rect& rect, const Vec4& uv, const Vec4& color, GLuint texture, int mode);
   GLuint SpriteTexture(const std::string& path);

@@ -34,6 +34,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/WorldLabel.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -132,8 +133,33 @@ TEST_F(DesktopBackendTest, TheBootScenesFirstFrameShowsTheLoadingScreen) {
   EXPECT_EQ(_session->ExitCode(), 0);
 }
 
-// After the boot's wait the main scene is on screen, its statistics overlay readable.
-TEST_F(DesktopBackendTest, AfterBootTheMainSceneShowsWithItsStatisticsOverlay) {
+// Pixels of the picture at the screen point where the main camera sees `world`.
+const std::uint8_t* PixelAt(const Picture& frame, const DesktopBackend& backend,
+                            const Vec3& world) {
+  const Vec3 screen = Camera::main()->WorldToScreenPoint(world);
+  const float scale = 1.0f / backend.screenScale();
+  const int x = std::clamp(static_cast<int>(screen.x * scale), 0, frame.width - 1);
+  const int y =
+      std::clamp(frame.height - 1 - static_cast<int>(screen.y * scale), 0, frame.height - 1);
+  return frame.At(x, y);
+}
+
+// The pixels of a box whose colour is near `rgb` in every channel.
+int PixelsLike(const Picture& frame, const PixelBox& box, int r, int g, int b) {
+  int count = 0;
+  for (int y = std::max(box.y0, 0); y < std::min(box.y1, frame.height); ++y) {
+    for (int x = std::max(box.x0, 0); x < std::min(box.x1, frame.width); ++x) {
+      const std::uint8_t* p = frame.At(x, y);
+      if (std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40) ++count;
+    }
+  }
+  return count;
+}
+
+// After the boot's wait the main scene shows the field: the avatar and a peg head in
+// their colours where the camera sees them, the money counter and the statistics
+// overlay readable.
+TEST_F(DesktopBackendTest, AfterBootTheMainSceneShowsTheFieldTheHudAndTheStatistics) {
   Start("scenes/Boot.json");
   Run(330);
   ASSERT_NE(Engine::Current().activeScene(), nullptr);
@@ -141,6 +167,7 @@ TEST_F(DesktopBackendTest, AfterBootTheMainSceneShowsWithItsStatisticsOverlay) {
   const auto* stats = FindObjectOfType<Managers::StatsManager>();
   ASSERT_NE(stats, nullptr);
   const Picture frame = Frame();
+  ExpectLikeReference(frame, "main");
   const Rect rect = stats->sceneObject()->GetComponent<RectTransform>()->screenRect();
   const float scale = 1.0f / _backend->screenScale();
   // The overlay sits in the lower right; its text differs from what lies behind it.
@@ -149,6 +176,19 @@ TEST_F(DesktopBackendTest, AfterBootTheMainSceneShowsWithItsStatisticsOverlay) {
   const int y1 = frame.height - static_cast<int>(rect.y * scale);
   const std::uint8_t* behind = frame.At(frame.width / 2, frame.height / 2);
   EXPECT_GT(testutil::PixelsUnlike(frame, x0, y1 - 120, x1, y1, behind), 200);
+
+  const SceneObject* avatar = SceneObject::Find("Avatar");
+  const SceneObject* peg = SceneObject::Find("Basic 2");
+  ASSERT_NE(avatar, nullptr);
+  ASSERT_NE(peg, nullptr);
+  const std::uint8_t* body = PixelAt(frame, *_backend, avatar->transform()->position());
+  EXPECT_GT(body[2], body[0] + 80) << "the avatar is blue";
+  const std::uint8_t* head =
+      PixelAt(frame, *_backend, peg->transform()->position() + Vec3(0, 0.7f, 0));
+  EXPECT_GT(head[0], 200) << "a basic peg's head is red";
+  EXPECT_LT(head[1], 150);
+  // The counter's gold glyphs (#F29E00), a colour nothing else on the field has.
+  EXPECT_GT(PixelsLike(frame, BoxOf("Money", *_backend), 242, 158, 0), 30);
   EXPECT_EQ(_session->ExitCode(), 0);
 }
 
@@ -174,17 +214,6 @@ TEST_F(DesktopBackendTest, ObjectsAppearWhereTheCameraProjectsThemAndTheHudHolds
   EXPECT_GT(testutil::PixelsUnlike(frame, money.x0, money.y0, money.x1, money.y1, background), 50);
 }
 
-// Pixels of the picture at the screen point where the main camera sees `world`.
-const std::uint8_t* PixelAt(const Picture& frame, const DesktopBackend& backend,
-                            const Vec3& world) {
-  const Vec3 screen = Camera::main()->WorldToScreenPoint(world);
-  const float scale = 1.0f / backend.screenScale();
-  const int x = std::clamp(static_cast<int>(screen.x * scale), 0, frame.width - 1);
-  const int y =
-      std::clamp(frame.height - 1 - static_cast<int>(screen.y * scale), 0, frame.height - 1);
-  return frame.At(x, y);
-}
-
 int Brightness(const std::uint8_t* pixel) {
   return pixel[0] + pixel[1] + pixel[2];
 }
@@ -207,9 +236,37 @@ TEST_F(DesktopBackendTest, ShadowsRopesAndParticlesShowWhereTheCameraProjectsThe
   EXPECT_LT(rope[1], open[1]);       // not the green ground
   const std::uint8_t* spark = PixelAt(frame, *_backend, Vec3(-4, 2, 0));
   EXPECT_GT(spark[0], spark[1] + 60);  // red
-  const std::uint8_t* head = PixelAt(frame, *_backend, Vec3(0, 1.1f, 0));
+  const std::uint8_t* head = PixelAt(frame, *_backend, Vec3(0, 0.95f, 0));
   EXPECT_GT(head[0], head[2] + 80);  // yellow
   EXPECT_LT(_backend->lastFrame().drawCalls, 12) << "nine pegs must not take nine calls";
+}
+
+// A world label draws its text where the camera sees its object, without a canvas, and
+// stops when it is disabled.
+TEST_F(DesktopBackendTest, AWorldLabelShowsItsTextWhereTheCameraSeesItsObject) {
+  Start("scenes/Default.json");
+  testutil::RenderedField field(1, 2.0f);
+  SceneObject* tag = SceneObject::Create("Tag");
+  tag->transform()->position(Vec3(0, 2, 0));
+  auto* text = tag->AddComponent<Text>();
+  text->text = "L.3";
+  text->fontSize = 80;
+  text->alignment = TextAnchor::MiddleCenter;
+  text->color = Color{0, 0, 0, 1};
+  auto* label = tag->AddComponent<WorldLabel>();
+  auto darkAround = [&] {
+    const Picture frame = Frame();
+    const Vec3 at = Camera::main()->WorldToScreenPoint(tag->transform()->position());
+    const float scale = 1.0f / _backend->screenScale();
+    const int x = static_cast<int>(at.x * scale);
+    const int y = frame.height - static_cast<int>(at.y * scale);
+    return PixelsLike(frame, PixelBox{x - 60, y - 40, x + 60, y + 40}, 0, 0, 0);
+  };
+  Run(1);
+  EXPECT_GT(darkAround(), 60);
+  label->enabled(false);
+  Run(1);
+  EXPECT_EQ(darkAround(), 0);
 }
 
 // A height-fog effect on the main camera whitens what lies low and far; an effect after
@@ -328,6 +385,27 @@ SDL_Event MouseEvent(Uint32 type, int x, int y) {
   return event;
 }
 
+// The drag `path` (window pixels from the top left, one step a frame) as the scripted
+// finger 0 in screen pixels, starting in the third frame, as the window runs do, and
+// lifted `upAfter` frames after it went down.
+std::unique_ptr<ScriptedInput> ScriptedDrag(const std::vector<std::pair<int, int>>& path,
+                                            float scale, std::size_t upAfter) {
+  auto script = std::make_unique<ScriptedInput>();
+  const double frame = 1.0 / 60.0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const Vec2 at(static_cast<float>(path[i].first) * scale,
+                  static_cast<float>(960 - path[i].second) * scale);
+    const double time = static_cast<double>(i + 2) * frame;
+    if (i == 0) {
+      script->FingerDown(time, 0, at);
+    } else {
+      script->FingerMove(time, 0, at);
+    }
+  }
+  script->FingerUp(static_cast<double>(upAfter + 2) * frame, 0);
+  return script;
+}
+
 // A mouse drag in the window is the same finger 0, at the same screen points and in the
 // same frames, as a scripted finger in the simulator.
 TEST_F(DesktopBackendTest, AMouseDragIsTheScriptedFingerZero) {
@@ -350,20 +428,7 @@ TEST_F(DesktopBackendTest, AMouseDragIsTheScriptedFingerZero) {
   mouse.Record();
 
   const float scale = _backend->screenScale();
-  auto script = std::make_unique<ScriptedInput>();
-  const double frame = 1.0 / 60.0;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const Vec2 at(static_cast<float>(path[i].first) * scale,
-                  static_cast<float>(960 - path[i].second) * scale);
-    // Both runs start the drag in their third frame.
-    const double time = static_cast<double>(i + 2) * frame;
-    if (i == 0) {
-      script->FingerDown(time, 0, at);
-    } else {
-      script->FingerMove(time, 0, at);
-    }
-  }
-  script->FingerUp(static_cast<double>(path.size() + 2) * frame, 0);
+  auto script = ScriptedDrag(path, scale, path.size());
   Engine headless;
   BackendSystem::Get().Use(std::make_unique<HeadlessBackend>(1.0f / 60.0f, std::move(script)));
   FingerTrace scripted;
@@ -373,6 +438,58 @@ TEST_F(DesktopBackendTest, AMouseDragIsTheScriptedFingerZero) {
     scripted.Record();
   }
   EXPECT_EQ(mouse.frames, scripted.frames);
+}
+
+// A mouse drag in the player steers the avatar of the main scene, frame by frame, exactly
+// as the same drag scripted for the simulator does.
+TEST_F(DesktopBackendTest, AMouseDragMovesTheAvatarAsTheScriptedFingerDoes) {
+  // Window pixels (from the top left) of the drag, one step a frame, then held.
+  const std::vector<std::pair<int, int>> path = {{270, 700}, {280, 660}, {300, 620}, {320, 600}};
+  constexpr int kHeldFrames = 40;
+  auto avatarAt = [] { return SceneObject::Find("Avatar")->transform()->position(); };
+
+  Start("scenes/Main.json");
+  Run(2);
+  std::vector<Vec3> played;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    SDL_Event event =
+        MouseEvent(i == 0 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEMOTION, path[i].first, path[i].second);
+    SDL_PushEvent(&event);
+    Run(1);
+    played.push_back(avatarAt());
+  }
+  for (int i = 0; i < kHeldFrames; ++i) {
+    Run(1);
+    played.push_back(avatarAt());
+  }
+  SDL_Event up = MouseEvent(SDL_MOUSEBUTTONUP, path.back().first, path.back().second);
+  SDL_PushEvent(&up);
+  Run(1);
+  played.push_back(avatarAt());
+  const float scale = _backend->screenScale();
+  _session.reset();
+
+  auto script = ScriptedDrag(path, scale, path.size() + kHeldFrames);
+  const double frame = 1.0 / 60.0;
+  testutil::TempFolder simulatorData;
+  AppOptions options;
+  options.scene = "scenes/Main.json";
+  options.dataDir = simulatorData.Path().string();
+  options.waitForRemoteConfigInFrame = true;
+  AppSession simulator(options, std::make_unique<HeadlessBackend>(frame, std::move(script)));
+  ASSERT_TRUE(simulator.started());
+  simulator.RunFrame();
+  simulator.RunFrame();
+  std::vector<Vec3> scripted;
+  for (std::size_t i = 0; i < played.size(); ++i) {
+    simulator.RunFrame();
+    scripted.push_back(avatarAt());
+  }
+  EXPECT_GT(Distance(played.front(), played.back()), 1.0f) << "the drag did not steer";
+  ASSERT_EQ(played.size(), scripted.size());
+  for (std::size_t i = 0; i < played.size(); ++i) {
+    EXPECT_EQ(played[i], scripted[i]) << "frame " << i;
+  }
 }
 
 TEST_F(DesktopBackendTest, TouchesTakeTheLowestFreeFingersAndKeysReachTheKeyInput) {

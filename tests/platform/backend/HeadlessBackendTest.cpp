@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "platform/backend/BackendSystem.h"
@@ -141,6 +143,50 @@ void MakeCamera() {
   SceneObject* camera = SceneObject::Create("camera");
   camera->tag("MainCamera");
   camera->AddComponent<Camera>();
+}
+
+// What content writes: a filter naming a primitive draws it once it lives; equal names
+// share one mesh (one batch), other segment counts another, and a mesh set by code stays.
+TEST(FrameBuilderTest, FiltersNamingAPrimitiveDrawItAndEqualNamesShareABatch) {
+  Engine engine;
+  MakeCamera();
+  auto named = [](MeshPrimitive primitive, int segments, float x) {
+    SceneObject* object = SceneObject::Create("named");
+    object->SetActive(false);
+    object->transform()->position(Vec3(x, 0, 5));
+    auto* filter = object->AddComponent<MeshFilter>();
+    filter->primitive = primitive;
+    filter->segments = segments;
+    object->AddComponent<MeshRenderer>();
+    object->SetActive(true);
+    return filter;
+  };
+  const MeshFilter* stem = named(MeshPrimitive::Cylinder, 8, 0);
+  named(MeshPrimitive::Cylinder, 8, 1);
+  const MeshFilter* smooth = named(MeshPrimitive::Cylinder, 24, 2);
+  const MeshFilter* cube = named(MeshPrimitive::Cube, 8, 3);
+  SceneObject* coded = SceneObject::Create("coded");
+  coded->SetActive(false);
+  auto* kept = coded->AddComponent<MeshFilter>();
+  kept->primitive = MeshPrimitive::Sphere;
+  kept->mesh = Mesh::Primitive(PrimitiveType::Cube);
+  coded->SetActive(true);
+
+  ASSERT_NE(stem->mesh.Get(), nullptr);
+  EXPECT_EQ(stem->mesh.Get(), Mesh::Primitive(PrimitiveType::Cylinder, 8));
+  EXPECT_EQ(stem->mesh->triangles.size(), 8u * 6u * 3u) << "sides and two caps of 8 faces";
+  EXPECT_EQ(smooth->mesh.Get(), Mesh::Primitive(PrimitiveType::Cylinder));
+  EXPECT_EQ(cube->mesh.Get(), Mesh::Primitive(PrimitiveType::Cube)) << "a cube has no segments";
+  EXPECT_EQ(kept->mesh.Get(), Mesh::Primitive(PrimitiveType::Cube));
+
+  FrameBuilder builder;
+  DrawList list;
+  builder.Build(engine, list);
+  ASSERT_EQ(list.batches.size(), 3u);
+  std::vector<std::size_t> counts;
+  for (const MeshBatch& batch : list.batches) counts.push_back(batch.count);
+  std::sort(counts.begin(), counts.end());
+  EXPECT_EQ(counts, (std::vector<std::size_t>{1, 1, 2}));
 }
 
 TEST(FrameBuilderTest, ObjectsSharingAMeshAndQueueShareOneBatchWhateverTheirColour) {
