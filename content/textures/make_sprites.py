@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Writes the UI sprite textures of this folder: Circle.png, a white disc for round
+images, Plate.png, a white rounded rectangle behind the money counter, and one icon per
+peg kind (its head colour on a grey stem) for the unlock popup.
+
+Run from anywhere: python3 content/textures/make_sprites.py
+"""
+import pathlib
+import struct
+import zlib
+
+SIZE = 128
+SAMPLES = 4  # per axis, for anti-aliased edges
+STEM = (0x5E, 0x63, 0x70)
+# The head colours of the peg kinds' materials (assets/materials/Head*.json).
+PEG_KINDS = {
+    "PegBasicIcon": (0xFF, 0x5A, 0x4E),
+    "PegSturdyIcon": (0xFF, 0xA6, 0x2B),
+    "PegHeavyIcon": (0x2B, 0xC4, 0xD9),
+    "PegTitanIcon": (0xB1, 0x4B, 0xE8),
+}
+
+
+def disc(cx, cy, rx, ry=None):
+    ry = rx if ry is None else ry
+    return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
+
+
+def box(x0, y0, x1, y1):
+    return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
+
+
+def rounded(width, height, radius):
+    def inside(x, y):
+        dx = max(radius - x, x - (width - radius), 0)
+        dy = max(radius - y, y - (height - radius), 0)
+        return dx * dx + dy * dy <= radius * radius
+
+    return inside
+
+
+def render(layers, width=SIZE, height=SIZE):
+    """layers: (shape, rgb) back to front; shape(x, y) tells whether a point is inside."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)  # no filter
+        for x in range(width):
+            rgb = [0.0, 0.0, 0.0]
+            alpha = 0.0
+            for sy in range(SAMPLES):
+                for sx in range(SAMPLES):
+                    px, py = x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES
+                    hit = next((c for shape, c in reversed(layers) if shape(px, py)), None)
+                    if hit:
+                        alpha += 1
+                        rgb = [a + b for a, b in zip(rgb, hit)]
+            colour = [round(c / alpha) for c in rgb] if alpha else [255, 255, 255]
+            rows += bytes(colour + [round(255 * alpha / SAMPLES**2)])
+    return rows
+
+
+def png(rows, width=SIZE, height=SIZE):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+
+
+def main():
+    folder = pathlib.Path(__file__).parent
+    half = SIZE / 2
+    (folder / "Circle.png").write_bytes(png(render([(disc(half, half, half - 1), (255, 255, 255))])))
+    plate = render([(rounded(440, 190, 60), (255, 255, 255))], 440, 190)
+    (folder / "Plate.png").write_bytes(png(plate, 440, 190))
+    for name, head in PEG_KINDS.items():
+        # Rows run top-down here: the base at the bottom, the head on top.
+        layers = [
+            (disc(half, 112, 34, 10), STEM),
+            (box(half - 8, 50, half + 8, 110), STEM),
+            (disc(half, 40, 34), head),
+        ]
+        (folder / (name + ".png")).write_bytes(png(render(layers)))
+
+
+if __name__ == "__main__":
+    main()
