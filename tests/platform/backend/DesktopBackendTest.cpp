@@ -170,12 +170,13 @@ TEST_F(DesktopBackendTest, AfterBootTheMainSceneShowsTheFieldTheHudAndTheStatist
   ExpectLikeReference(frame, "main");
   const Rect rect = stats->sceneObject()->GetComponent<RectTransform>()->screenRect();
   const float scale = 1.0f / _backend->screenScale();
-  // The overlay sits in the lower right; its text differs from what lies behind it.
+  // The overlay sits in the upper left, clear of the HUD; its text differs from what lies
+  // behind it.
   const int x0 = static_cast<int>(rect.x * scale);
   const int x1 = static_cast<int>((rect.x + rect.width) * scale);
-  const int y1 = frame.height - static_cast<int>(rect.y * scale);
+  const int y0 = frame.height - static_cast<int>((rect.y + rect.height) * scale);
   const std::uint8_t* behind = frame.At(frame.width / 2, frame.height / 2);
-  EXPECT_GT(testutil::PixelsUnlike(frame, x0, y1 - 120, x1, y1, behind), 200);
+  EXPECT_GT(testutil::PixelsUnlike(frame, x0, y0, x0 + (x1 - x0) / 4, y0 + 120, behind), 200);
 
   const SceneObject* avatar = SceneObject::Find("Avatar");
   const SceneObject* peg = SceneObject::Find("Basic 2");
