@@ -9,12 +9,10 @@ void RunObserver::AfterFrame() {
   _hashes.AfterFrame();
 }
 
-Timeline RunObserver::Finish(nlohmann::json& report) {
-  Timeline timeline = _recorder.Finish();
+void RunObserver::AddTo(nlohmann::json& report, const Timeline& timeline) const {
   report["timeline"] = TimelineToJson(timeline);
   report["feel"] = FeelToJson(ComputeFeel(timeline));
   report["stateHash"] = _hashes.ToJson();
-  return timeline;
 }
 
 }  // namespace sim

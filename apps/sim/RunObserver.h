@@ -15,9 +15,10 @@ class RunObserver {
   void AfterFrame();
   const TimelineRecorder& recorder() const { return _recorder; }
 
-  /// Adds `timeline`, `feel` and `stateHash` to the report; the timeline, for tools
-  /// that draw it.
-  Timeline Finish(nlohmann::json& report);
+  /// The run's timeline, up to now.
+  Timeline Finish() { return _recorder.Finish(); }
+  /// Adds `timeline`, `feel` (both of `timeline`) and `stateHash` to the report.
+  void AddTo(nlohmann::json& report, const Timeline& timeline) const;
 
  private:
   TimelineRecorder _recorder;

@@ -1,5 +1,6 @@
 // The headless simulator: runs a scene for a number of fixed-delta frames and prints a
-// JSON report. Used by tests, CI, benchmarks and balancing.
+// JSON report. Used by tests, CI, benchmarks and balancing. The exit code is 0 only when
+// nothing in the run was logged as an error.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -15,50 +16,43 @@
 #include "apps/sim/RunObserver.h"
 #include "apps/sim/SimReport.h"
 #include "apps/sim/SweepCommand.h"
+#include "platform/app/AppSession.h"
 #include "platform/assets/ContentRoot.h"
-#include "platform/assets/SceneManager.h"
-#include "platform/core/DataFolder.h"
-#include "platform/core/Engine.h"
+#include "platform/backend/HeadlessBackend.h"
 #include "platform/core/Log.h"
-#include "platform/input/InputSystem.h"
-#include "platform/input/ScriptedInput.h"
-#include "platform/prefs/Prefs.h"
-#include "platform/services/RemoteConfigService.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Runs a scene headless and prints a JSON report."};
-  std::string scenePath;
-  int buildIndex = -1;
+  platform::AppOptions options;
+  options.waitForRemoteConfigInFrame = true;
   int frames = 600;
   float delta = 1.0f / 60.0f;
-  std::uint32_t seed = 0;
-  std::string dataDir;
-  std::string contentDir;
   std::string reportPath;
-  std::string remoteConfig;
-  double minutes = 0;
   std::string inputPath;
+  double minutes = 0;
   std::string balanceDir;
   std::string sweepPath;
   int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  auto* sceneOption = app.add_option("--scene", scenePath, "Scene file (content path or file)");
-  app.add_option("--build-index", buildIndex, "Scene by build index")->excludes(sceneOption);
+  auto* sceneOption = app.add_option("--scene", options.scene, "Scene file (content path or file)");
+  app.add_option("--build-index", options.buildIndex, "Scene by build index (default: 0)")
+      ->excludes(sceneOption);
   app.add_option("--frames", frames, "Frames to run")->check(CLI::NonNegativeNumber);
   app.add_option("--delta", delta, "Seconds per frame")->check(CLI::PositiveNumber);
-  app.add_option("--seed", seed, "Seed of the engine's random stream");
-  app.add_option("--data-dir", dataDir,
-                 "Data folder for the preference store (default: an in-memory store)");
-  app.add_option("--content-dir", contentDir, "Content root (default: the source tree's)");
+  app.add_option("--seed", options.seed, "Seed of the engine's random stream");
+  app.add_option("--data-dir", options.dataDir,
+                 "Data folder for preferences and caches (default: a temporary folder, "
+                 "removed at exit)");
+  app.add_option("--content-dir", options.contentDir, "Content root (default: the source tree's)");
   app.add_option("--report", reportPath, "Also write the report to this file");
-  app.add_option("--remote-config", remoteConfig,
+  app.add_option("--remote-config", options.remoteConfig,
                  "Remote settings source: an http(s) URL or a JSON file (default: none, so "
                  "boot completes from the cache or the defaults)");
+  app.add_option("--input", inputPath, "Scripted input file (finger, mouse and key events)");
   auto* minutesOption =
       app.add_option("--minutes", minutes,
                      "Run this many minutes of game time from gameplay start (instead of "
                      "--frames)")
           ->check(CLI::PositiveNumber);
-  app.add_option("--input", inputPath, "Play this scripted-input file")->check(CLI::ExistingFile);
   app.add_option("--balance", balanceDir,
                  "Write the timeline, plots and a summary into this folder (an hour of game "
                  "time unless --minutes)");
@@ -71,90 +65,59 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
   if (!balanceDir.empty() && minutesOption->count() == 0) minutes = 60;
 
-  if (!contentDir.empty()) platform::ContentRoot::Set(contentDir);
   if (!sweepPath.empty()) {
-    // Each run gets its own copy of the content folder in force now.
+    // Each run gets its own copy of the content folder in force here.
+    platform::ContentRoot::Set(options.contentDir);
     return sim::RunSweepCommand(
         {.sweepFile = sweepPath,
          .jobs = jobs,
          .childArguments = sim::ChildArguments(std::vector<std::string>(argv + 1, argv + argc))});
   }
-  if (!dataDir.empty()) {
-    platform::DataFolder::Set(dataDir);
-    platform::Prefs::OpenDefault();
+
+  bool inputOk = true;
+  auto input = platform::LoadInputScript(inputPath, inputOk);
+  if (!inputOk) return 1;
+
+  platform::AppSession session(
+      options, std::make_unique<platform::HeadlessBackend>(delta, std::move(input)));
+  sim::RunObserver observer;
+  const sim::RunLength length{.frames = frames, .minutes = minutes, .delta = delta};
+  sim::RunFigures figures;
+  double totalMicros = 0;
+  const auto runBegin = std::chrono::steady_clock::now();
+  for (int i = 0; session.started() && length.Continue(i, observer.recorder()); ++i) {
+    const auto begin = std::chrono::steady_clock::now();
+    session.RunFrame();
+    const double micros =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+    totalMicros += micros;
+    figures.maxFrameMicros = std::max(figures.maxFrameMicros, micros);
+    ++figures.frames;
+    observer.AfterFrame();
   }
+  figures.meanFrameMicros = figures.frames > 0 ? totalMicros / figures.frames : 0;
+  figures.wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - runBegin).count();
+  if (session.started() && minutes > 0 && !observer.recorder().Started()) {
+    platform::Log::Error("Gameplay never started, so no minutes of play were run");
+  }
+  session.Quit();
 
-  int exitCode = 0;
-  {
-    platform::Engine engine(platform::EngineSettings{.seed = seed});
-    platform::Log::ResetCounts();
-    // The frame waits for the fetch, so that a run repeats exactly.
-    platform::RemoteConfigSettings remote;
-    remote.source = remoteConfig;
-    remote.waitInFrame = true;
-    platform::RemoteConfigService::Get().Configure(remote);
-    if (!scenePath.empty()) {
-      if (!platform::SceneManager::LoadScene(scenePath)) exitCode = 1;
-    } else if (buildIndex >= 0) {
-      if (!platform::SceneManager::LoadScene(buildIndex)) exitCode = 1;
-    }
-
-    if (!inputPath.empty()) {
-      std::string error;
-      auto script = platform::ScriptedInput::LoadFile(inputPath, error);
-      if (script) {
-        platform::InputSystem::Get().SetSource(
-            std::make_unique<platform::ScriptedInput>(std::move(*script)));
-      } else {
-        platform::Log::Error(error);
-        exitCode = 1;
-      }
-    }
-
-    sim::RunObserver observer;
-    sim::RunLength length{.frames = frames, .minutes = minutes, .delta = delta};
-    sim::RunFigures figures;
-    double totalMicros = 0;
-    const auto runBegin = std::chrono::steady_clock::now();
-    for (int i = 0; length.Continue(i, observer.recorder()) && exitCode == 0; ++i) {
-      const auto begin = std::chrono::steady_clock::now();
-      engine.RunFrame(delta);
-      const double micros =
-          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin)
-              .count();
-      totalMicros += micros;
-      figures.maxFrameMicros = std::max(figures.maxFrameMicros, micros);
-      ++figures.frames;
-      observer.AfterFrame();
-    }
-    figures.meanFrameMicros = figures.frames > 0 ? totalMicros / figures.frames : 0;
-    figures.wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - runBegin).count();
-    if (length.minutes > 0 && !observer.recorder().Started()) {
-      platform::Log::Error("Gameplay never started, so no minutes of play were run");
-      exitCode = 1;
-    }
-    engine.Quit();
-
-    nlohmann::json reportJson = sim::BuildReport(figures);
-    const sim::Timeline timeline = observer.Finish(reportJson);
-    if (!balanceDir.empty()) {
-      std::string error;
-      if (!sim::WriteBalance(balanceDir, timeline, sim::ComputeFeel(timeline), error)) {
-        platform::Log::Error(error);
-        exitCode = 1;
-      }
-    }
-    const std::string report = reportJson.dump(2);
-    std::cout << report << '\n';
-    if (!reportPath.empty()) {
-      std::ofstream out(reportPath);
-      out << report << '\n';
-      if (!out) {
-        platform::Log::Error("Cannot write the report to " + reportPath);
-        exitCode = 1;
-      }
+  const sim::Timeline timeline = observer.Finish();
+  if (!balanceDir.empty()) {
+    std::string error;
+    if (!sim::WriteBalance(balanceDir, timeline, sim::ComputeFeel(timeline), error)) {
+      platform::Log::Error(error);
     }
   }
-  return exitCode;
+  nlohmann::json reportJson = sim::BuildReport(figures);
+  observer.AddTo(reportJson, timeline);
+  const std::string report = reportJson.dump(2);
+  std::cout << report << '\n';
+  if (!reportPath.empty()) {
+    std::ofstream out(reportPath);
+    out << report << '\n';
+    if (!out) platform::Log::Error("Cannot write the report to " + reportPath);
+  }
+  return session.ExitCode();
 }

@@ -1,5 +1,7 @@
 #include "platform/render/Light.h"
 
+#include "platform/render/RenderSystem.h"
+
 namespace platform {
 
 PLATFORM_REGISTER_TYPE(Light, "platform::Light") {
@@ -10,6 +12,14 @@ PLATFORM_REGISTER_TYPE(Light, "platform::Light") {
       .Field("range", &Light::range)
       .Field("spotAngle", &Light::spotAngle)
       .Field("shadows", &Light::shadows);
+}
+
+void Light::OnEnable() {
+  RenderSystem::Get().Register(*this);
+}
+
+void Light::OnDisable() {
+  if (RenderSystem* system = RenderSystem::Find()) system->Unregister(*this);
 }
 
 }  // namespace platform

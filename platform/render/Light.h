@@ -20,6 +20,10 @@ class Light final : public Component {
   /// Full cone angle of spot lights in degrees.
   float spotAngle = 30;
   LightShadows shadows = LightShadows::None;
+
+  /// Joins the render system's light list while live.
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace platform

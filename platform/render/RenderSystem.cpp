@@ -37,5 +37,34 @@ void RenderSystem::Register(ParticleSystem& system) {
 void RenderSystem::Unregister(ParticleSystem& system) {
   std::erase(_particleSystems, &system);
 }
+void RenderSystem::Register(Renderer& renderer) {
+  _renderers.push_back(&renderer);
+}
+void RenderSystem::Unregister(Renderer& renderer) {
+  std::erase(_renderers, &renderer);
+}
+void RenderSystem::Register(Light& light) {
+  _lights.push_back(&light);
+}
+void RenderSystem::Unregister(Light& light) {
+  std::erase(_lights, &light);
+}
+
+int RenderSystem::AddImageEffect(ImageEffectRequest request) {
+  const int handle = _nextImageEffect++;
+  _imageEffects.emplace_back(handle, std::move(request));
+  return handle;
+}
+
+void RenderSystem::RemoveImageEffect(int handle) {
+  std::erase_if(_imageEffects, [handle](const auto& entry) { return entry.first == handle; });
+}
+
+std::vector<const ImageEffectRequest*> RenderSystem::imageEffects() const {
+  std::vector<const ImageEffectRequest*> requests;
+  requests.reserve(_imageEffects.size());
+  for (const auto& entry : _imageEffects) requests.push_back(&entry.second);
+  return requests;
+}
 
 }  // namespace platform

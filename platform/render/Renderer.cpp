@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/RenderSystem.h"
 
 namespace platform {
 
@@ -19,6 +20,14 @@ PLATFORM_REGISTER_TYPE(SkinnedMeshRenderer, "platform::SkinnedMeshRenderer") {
 }
 
 Renderer::~Renderer() = default;
+
+void Renderer::OnEnable() {
+  RenderSystem::Get().Register(*this);
+}
+
+void Renderer::OnDisable() {
+  if (RenderSystem* system = RenderSystem::Find()) system->Unregister(*this);
+}
 
 Material* Renderer::sharedMaterial() const {
   return _sharedMaterials.empty() ? nullptr : _sharedMaterials.front().Get();

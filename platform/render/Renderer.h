@@ -34,6 +34,10 @@ class Renderer : public Component {
   /// Own copies of every slot, made on first use.
   std::vector<Material*> materials();
 
+  /// Joins the render system's renderer list while live.
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
   Material* OwnCopyOfSlot(std::size_t slot);
   bool Owns(const Material* material) const;

@@ -35,6 +35,9 @@ class RopeSystem final : public EngineSystem {
   /// Advances whenever `index` is released, so a contact can tell it is stale.
   std::uint32_t Generation(int index) const;
 
+  /// The enabled ropes, in the order they were enabled (what a renderer draws).
+  const std::vector<Rope*>& ropes() const { return _ropes; }
+
   // Registration, from the components' enable and disable hooks.
   void Add(Rope& rope);
   void Remove(Rope& rope);

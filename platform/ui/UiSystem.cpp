@@ -82,6 +82,11 @@ Graphic* UiSystem::Raycast(Vec2 point) const {
   return top;
 }
 
+bool UiSystem::IsPressed(const Button& button) const {
+  return std::any_of(_pressed.begin(), _pressed.end(),
+                     [&](const Ref<Button>& pressed) { return pressed.Get() == &button; });
+}
+
 Button* UiSystem::ButtonAt(Vec2 point) const {
   Graphic* hit = Raycast(point);
   return hit ? hit->sceneObject()->GetComponentInParent<Button>() : nullptr;

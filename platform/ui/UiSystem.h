@@ -28,6 +28,11 @@ class UiSystem final : public EngineSystem {
 
   void Register(Canvas& canvas);
   void Unregister(Canvas& canvas);
+  /// Live canvases in the order they became live (what a renderer draws).
+  const std::vector<Canvas*>& canvases() const { return _canvases; }
+  /// Whether a finger that went down over `button` is still on the screen (its pressed
+  /// look).
+  bool IsPressed(const Button& button) const;
 
   /// The topmost live raycast-target graphic whose screen rectangle holds `point`:
   /// canvases by sorting order, then later in the hierarchy above earlier.
