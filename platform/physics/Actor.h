@@ -73,7 +73,9 @@ struct Actor {
   Vec3 movePosition{0.0f};
   Quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
-  btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
+  /// The simulated body; nullptr until the world first builds the shape (a body added
+  /// and removed between two steps never gets one).
+  btRigidBody* rigid() const { return object ? btRigidBody::upcast(object.get()) : nullptr; }
 };
 
 }  // namespace platform::physics

@@ -18,6 +18,14 @@ TEST_F(BodyTest, FallingBodyComesToRestOnStaticBoxAndSleeps) {
   EXPECT_EQ(engine.GetSystem<PhysicsWorld>().awakeBodyCount(), 0);
 }
 
+TEST_F(BodyTest, BodyRemovedBeforeItsFirstStepLeavesCleanly) {
+  SceneObject* ball = Ball("Ball", Vec3(0, 3, 0));
+  ball->SetActive(false);
+  ball->SetActive(true);
+  Run(0.1f);
+  EXPECT_LT(ball->transform()->position().y, 3.0f) << "back in the world after re-enabling";
+}
+
 TEST_F(BodyTest, ForceModesChangeVelocityAsDocumented) {
   struct Case {
     ForceMode mode;

@@ -1,0 +1,272 @@
+#include "game/gameplay/Peg.h"
+
+#include <vector>
+
+#include "framework/core/CoreManager.h"
+#include "game/gameplay/ColorizeRenderers.h"
+#include "game/gameplay/RopePlayer.h"
+#include "game/gameplay/RopeTenser.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/math/Random.h"
+#include "platform/math/Vector.h"
+#include "platform/physics/Physics.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/services/RemoteConfigService.h"
+#include "platform/tween/Tweens.h"
+
+PLATFORM_REGISTER_TYPE(Game::Peg, "Game::Peg") {
+  using Game::Peg;
+  using platform::reflect::kPrivate;
+  using platform::reflect::kPublic;
+  type.Base<platform::Component>()
+      .Field("data", &Peg::data)
+      .Field("cutParams", &Peg::cutParams)
+      .Field("remoteConfigDataKey", &Peg::remoteConfigDataKey)
+      .Field("baseParent", &Peg::baseParent)
+      .Field("headJoint", &Peg::headJoint)
+      .Field("staticParent", &Peg::staticParent)
+      .Field("lockIcon", &Peg::lockIcon)
+      .Field("restoreDelay", &Peg::restoreDelay)
+      .Field("destroyForce", &Peg::destroyForce)
+      .Field("destroyScale", &Peg::destroyScale)
+      .Field("destroyColor", &Peg::destroyColor)
+      .Field("destroyDuration", &Peg::destroyDuration)
+      .Field("destroyScaleDuration", &Peg::destroyScaleDuration)
+      .Field("minDestroyVariance", &Peg::minDestroyVariance)
+      .Field("maxDestroyVariance", &Peg::maxDestroyVariance)
+      .Field("moneyPrefab", &Peg::moneyPrefab)
+      .Field("moneyUpForce", &Peg::moneyUpForce)
+      .Field("moneyAppearDuration", &Peg::moneyAppearDuration)
+      .Field("moneyJumpPower", &Peg::moneyJumpPower)
+      .Field("moneyJumpDuration", &Peg::moneyJumpDuration)
+      .Field("levelText", &Peg::levelText)
+      .Field("_upgradeManager", &Peg::_upgradeManager, kPrivate)
+      .Field("_currentHead", &Peg::_currentHead, kPrivate)
+      .Field("_strandColliderEnabled", &Peg::_strandColliderEnabled, kPrivate)
+      .Field("_isChainStrengthEnough", &Peg::_isChainStrengthEnough, kPrivate)
+      .Field("_headJointRigidbody", &Peg::_headJointRigidbody, kPrivate)
+      .Field("_defaultPosition", &Peg::_defaultPosition, kPrivate)
+      .Field("_defaultRotation", &Peg::_defaultRotation, kPrivate)
+      .Field("_staticVariant", &Peg::_staticVariant, kPrivate)
+      .Field("onPegCut", &Peg::onPegCut, kPublic)
+      .Field("onPegRestored", &Peg::onPegRestored, kPublic)
+      .Field("cutParticle", &Peg::cutParticle)
+      .Operation("CutHead", &Peg::CutHead)
+      .Operation("SetDynamic", &Peg::SetDynamic)
+      .Operation("FixRotation", &Peg::FixRotation)
+      .Operation("SetStrandColliderEnabled", &Peg::SetStrandColliderEnabled);
+}
+
+namespace Game {
+
+namespace {
+constexpr float kRegrowSeconds = 0.25f;
+}  // namespace
+
+void Peg::OnCreate() {
+  if (platform::ConfigurableJoint* joint = headJoint.Get()) {
+    platform::RigidBody* body = joint->GetComponent<platform::RigidBody>();
+    _headJointRigidbody = body;
+    if (body) {
+      body->isKinematic(false);
+      _defaultPosition = body->position();
+      _defaultRotation = body->rotation();
+    }
+  }
+}
+
+void Peg::Start() {
+  UpgradeManager* upgrades = UpgradeManager::Request();
+  _upgradeManager = upgrades;
+  _ropeTenser = RopeTenser::Instance();
+  Rank* strength = upgrades ? upgrades->chainStrength.Get() : nullptr;
+  if (strength) {
+    Subscribe(strength->OnLevelChanged, [this](int level) { OnChainStrengthChanged(level); });
+  }
+  const PegData* kind = data.Get();
+  if (kind && kind->staticPrefab && staticParent) {
+    _staticVariant = platform::SceneObject::Instantiate(*kind->staticPrefab, staticParent.Get());
+  }
+  if (platform::Text* text = levelText.Get(); text && kind && text->sceneObject()->activeSelf()) {
+    text->text = "L." + std::to_string(kind->minChainStrengthRankLevel);
+  }
+  Restore();
+  FetchCutParams();
+  OnChainStrengthChanged(strength ? strength->Level() : 0);
+}
+
+void Peg::OnDestroy() {
+  if (platform::SceneObject* variant = _staticVariant.Get()) platform::Object::Destroy(variant);
+}
+
+void Peg::FetchCutParams() {
+  PegCutParams* params = cutParams.Get();
+  if (!params) return;
+  const platform::AppConfig& config = platform::RemoteConfigService::Get().appConfig();
+  if (!config.GetValue(remoteConfigDataKey)) return;
+  params->Overwrite(config.GetJson(remoteConfigDataKey, "{}"), remoteConfigDataKey);
+}
+
+void Peg::OnChainStrengthChanged(int newLevel) {
+  const PegData* kind = data.Get();
+  _isChainStrengthEnough = kind && newLevel >= kind->minChainStrengthRankLevel;
+  SetDynamic(_isChainStrengthEnough);
+}
+
+void Peg::SetDynamic(bool value) {
+  platform::ConfigurableJoint* joint = headJoint.Get();
+  if (joint) joint->enableCollision(value);
+  if (baseParent) baseParent->sceneObject()->SetActive(value);
+  if (joint) joint->sceneObject()->SetActive(value);
+  if (staticParent) staticParent->sceneObject()->SetActive(!value);
+  if (lockIcon) lockIcon->sceneObject()->SetActive(!value);
+  std::vector<ColorizeRenderers*> colorizers;
+  sceneObject()->GetComponentsInChildren(colorizers);
+  for (ColorizeRenderers* colorizer : colorizers) {
+    if (value) {
+      colorizer->ResetRendererColors();
+    } else {
+      colorizer->SetRendererColorsDisabled();
+    }
+  }
+}
+
+void Peg::Update() {
+  const PegCutParams* params = cutParams.Get();
+  if (!_isChainStrengthEnough || !data || !params) return;
+  const RopeTenser* tenser = _ropeTenser.Get();
+  if (tenser && tenser->IsTensed()) {
+    CheckAngle(params->cutAngleTensed);
+    CheckSpin(params->pegAngularSpeedThresholdTensed);
+  } else {
+    CheckAngle(params->cutAngleReleased);
+    CheckSpin(params->pegAngularSpeedThresholdReleased);
+  }
+}
+
+void Peg::CheckAngle(float threshold) {
+  if (threshold < 0 || IsBroken() || IsCutting()) return;
+  const PegHead* head = _currentHead.Get();
+  if (platform::Angle(head->transform()->up(), platform::Vec3(0, 1, 0)) > threshold) CutHead();
+}
+
+void Peg::CheckSpin(float threshold) {
+  if (threshold < 0 || IsBroken() || IsCutting()) return;
+  const platform::RigidBody* stem = _headJointRigidbody.Get();
+  if (stem && platform::Magnitude(stem->angularVelocity()) > threshold) CutHead();
+}
+
+void Peg::CutHead() {
+  if (IsBroken() || IsCutting()) return;
+  _cutCoroutine = StartRoutine(CutRoutine());
+  if (platform::ParticleSystem* particle = cutParticle.Get()) particle->Play();
+  onPegCut.Raise();
+}
+
+platform::Routine Peg::CutRoutine() {
+  if (platform::RigidBody* stem = _headJointRigidbody.Get()) {
+    stem->isKinematic(false);
+    stem->velocity(platform::Vec3(0.0f));
+    stem->angularVelocity(platform::Vec3(0.0f));
+  }
+  const float r1 = platform::Random::Range(minDestroyVariance, maxDestroyVariance);
+  const float r2 = platform::Random::Range(minDestroyVariance, maxDestroyVariance);
+  const float r3 = platform::Random::Range(minDestroyVariance, maxDestroyVariance);
+  const float duration = destroyDuration * r1;
+  if (PegHead* head = _currentHead.Get()) {
+    head->Cut(destroyColor, duration, destroyForce * r2, destroyScale, destroyScaleDuration,
+              duration + duration * r3);
+  }
+  _currentHead.Reset();
+  PayOut(moneyUpForce, moneyAppearDuration, moneyJumpPower, moneyJumpDuration);
+  if (RopePlayer* rope = RopePlayer::Instance()) rope->TryLightHaptic();
+  co_await platform::WaitSeconds(restoreDelay);
+  FixRotation();
+  Restore();
+}
+
+void Peg::Restore() {
+  const PegData* kind = data.Get();
+  platform::ConfigurableJoint* joint = headJoint.Get();
+  if (kind && kind->headPrefab && joint) {
+    const platform::SceneObject& prefab = *kind->headPrefab;
+    platform::SceneObject* copy = platform::SceneObject::Instantiate(prefab, joint->transform());
+    PegHead* head = copy->GetComponent<PegHead>();
+    if (!head) {
+      platform::Log::Error("Head template without a PegHead: " + prefab.name());
+      platform::Object::Destroy(copy);
+    } else {
+      _currentHead = head;
+      head->SetStrandCollider(_strandColliderEnabled);
+      if (const int alive = platform::Physics::NameToLayer("PegHeadAlive"); alive >= 0) {
+        copy->layer(alive);
+      }
+      const platform::Vec3 fullScale = prefab.transform()->localScale();
+      copy->transform()->localScale(platform::Vec3(0.0f));
+      platform::tween::ScaleLocal(copy->transform(), fullScale, kRegrowSeconds)
+          .SetEase(platform::tween::Ease::OutBack);
+    }
+  }
+  onPegRestored.Raise();
+  _cutCoroutine = {};
+}
+
+void Peg::PayOut(float upForce, float appearDuration, float jumpPower, float jumpDuration) {
+  const platform::SceneObject* prefab = moneyPrefab.Get();
+  const platform::RigidBody* stem = _headJointRigidbody.Get();
+  const RopePlayer* rope = RopePlayer::Instance();
+  if (!prefab || !stem) return;
+  platform::SceneObject* pickup = platform::ObjectPool::Get().Spawn(
+      prefab, stem->transform()->position(), platform::Quat(1.0f, 0.0f, 0.0f, 0.0f));
+  if (!pickup) return;
+  platform::Transform* moved = pickup->transform();
+  moved->localScale(platform::Vec3(0.0f));
+  const platform::Ref<platform::SceneObject> pickupRef = pickup;
+  const platform::Ref<platform::Transform> avatar =
+      rope && rope->playerAvatar ? rope->playerAvatar->transform() : nullptr;
+  const platform::Ref<PegData> kind = data;
+  const platform::Ref<UpgradeManager> upgrades = _upgradeManager;
+  const float half = appearDuration / 2;
+  platform::tween::NewSequence()
+      .Append(platform::tween::MoveBy(moved, platform::Vec3(0, upForce, 0), appearDuration)
+                  .OnComplete([pickupRef, avatar] {
+                    if (pickupRef && avatar) pickupRef->transform()->SetParent(avatar.Get(), true);
+                  }))
+      .Join(platform::tween::ScaleLocal(moved, platform::Vec3(1.0f), half))
+      .Append(platform::tween::JumpLocal(moved, platform::Vec3(0.0f), jumpPower, 1, jumpDuration))
+      .Join(platform::tween::ScaleLocal(moved, platform::Vec3(0.0f), half).SetDelay(half))
+      .OnComplete([pickupRef, kind, upgrades] {
+        if (platform::SceneObject* done = pickupRef.Get()) platform::ObjectPool::Get().Return(done);
+        auto* core = Managers::CoreManager::Instance();
+        if (core && kind && upgrades) core->EarnMoney(kind->moneyValue * upgrades->Income());
+      });
+}
+
+void Peg::FixRotation() {
+  if (platform::RigidBody* stem = _headJointRigidbody.Get()) {
+    stem->position(_defaultPosition);
+    stem->rotation(_defaultRotation);
+  }
+}
+
+void Peg::SetStrandColliderEnabled(bool active) {
+  if (active == _strandColliderEnabled) return;
+  _strandColliderEnabled = active;
+  if (PegHead* head = _currentHead.Get()) head->SetStrandCollider(active);
+}
+
+void Peg::SetNearestElement(const platform::RopeElement* element) {
+  if (element) {
+    _nearestElement = *element;
+  } else {
+    _nearestElement.reset();
+  }
+}
+
+bool Peg::IsNearestElement(const platform::RopeElement& element) const {
+  return _nearestElement && _nearestElement->particle1 == element.particle1 &&
+         _nearestElement->particle2 == element.particle2;
+}
+
+}  // namespace Game

@@ -1,0 +1,43 @@
+#include "game/gameplay/PegCutParams.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/core/Log.h"
+
+PLATFORM_REGISTER_TYPE(Game::PegCutParams, "Game::PegCutParams") {
+  using Game::PegCutParams;
+  type.Base<platform::DataAsset>()
+      .Field("guid", &PegCutParams::guid)
+      .Field("cutAngleTensed", &PegCutParams::cutAngleTensed)
+      .Field("cutAngleReleased", &PegCutParams::cutAngleReleased)
+      .Field("pegAngularSpeedThresholdTensed", &PegCutParams::pegAngularSpeedThresholdTensed)
+      .Field("pegAngularSpeedThresholdReleased", &PegCutParams::pegAngularSpeedThresholdReleased);
+}
+
+namespace Game {
+
+void PegCutParams::Overwrite(const std::string& json, const std::string& source) {
+  const platform::reflect::Json document =
+      platform::reflect::Json::parse(json, nullptr, /*allow_exceptions=*/false);
+  if (!document.is_object()) {
+    platform::Log::Error("Remote value " + source + " is not a JSON object; cut thresholds kept");
+    return;
+  }
+  static constexpr std::array<std::string_view, 5> kFields = {
+      "guid", "cutAngleTensed", "cutAngleReleased", "pegAngularSpeedThresholdTensed",
+      "pegAngularSpeedThresholdReleased"};
+  // One member at a time, so a bad member keeps its field and spoils no other.
+  for (std::string_view field : kFields) {
+    const auto member = document.find(field);
+    if (member == document.end()) continue;
+    platform::reflect::RecordReadContext context;
+    const platform::reflect::Json single = {{std::string(field), *member}};
+    if (!platform::reflect::ReadRecord(StaticType(), static_cast<platform::Object*>(this), single,
+                                       context, "")) {
+      platform::Log::Error("Remote value " + source + ": " + context.error());
+    }
+  }
+}
+
+}  // namespace Game

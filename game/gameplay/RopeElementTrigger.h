@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/reflect/Reflect.h"
+#include "platform/rope/Rope.h"
+
+namespace Game {
+
+/// A trigger box that covers one rope segment (`_width` wide, Height high, as long as the
+/// segment), re-placed every frame; a peg whose tagged collider enters it records the
+/// segment as its nearest, and forgets it when leaving, if it is still this one.
+class RopeElementTrigger final : public platform::Component {
+  PLATFORM_OBJECT(RopeElementTrigger)
+ public:
+  static constexpr float Height = 3.0f;
+
+  /// Binds the volume to `element` of `rope`.
+  void SetupElement(const platform::RopeElement& element, platform::Rope* rope, float width);
+  const platform::RopeElement& element() const { return _element; }
+
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter(platform::Collider& other) override;
+  void OnTriggerExit(platform::Collider& other) override;
+
+ private:
+  platform::RopeElement _element;
+  platform::Ref<platform::Rope> _rope;
+  float _width = 0;
+  platform::Ref<platform::BoxCollider> _collider;
+};
+
+}  // namespace Game

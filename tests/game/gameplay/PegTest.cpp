@@ -1,0 +1,135 @@
+// Pegs: the tilt and spin thresholds for each rope state, the cut routine (payout one
+// second after the cut, regrowth after the delay), locked and unlocked kinds, and the
+// remote overwrite of the cut parameters.
+#include <gtest/gtest.h>
+
+#include "game/gameplay/Player.h"
+#include "game/gameplay/RopePlayer.h"
+#include "game/gameplay/RopeTenser.h"
+#include "platform/math/Quaternion.h"
+#include "platform/pool/ObjectPool.h"
+#include "tests/game/support/GameFixture.h"
+
+namespace game_test {
+namespace {
+
+using platform::LogLevel;
+using platform::Vec3;
+
+class PegTest : public GameTest {
+ protected:
+  PegTest() {
+    tenser = Make<Game::RopeTenser>("Tenser");
+    kind = MakeKind(0, 2);
+    peg = MakePeg(kind);
+    Frames(1);
+  }
+  platform::Transform* Stem() const { return peg->headJoint->transform(); }
+  /// Tilts the stem by `degrees` about x and runs the peg's per-frame check once.
+  void TiltAndCheck(float degrees) {
+    Stem()->rotation(platform::Euler(degrees, 0, 0));
+    peg->Update();
+  }
+
+  Game::RopeTenser* tenser = nullptr;
+  Game::PegData* kind = nullptr;
+  Game::Peg* peg = nullptr;
+};
+
+TEST_F(PegTest, TiltCutsAboveTheThresholdOfTheRopeState) {
+  struct Case {
+    bool tensed;
+    float degrees;
+    bool cut;
+  };
+  const Case cases[] = {{false, 31, true}, {false, 29, false}, {true, 16, true}, {true, 14, false}};
+  for (const Case& c : cases) {
+    peg = MakePeg(kind);
+    Frames(1);
+    tenser->ApplyTension(c.tensed ? 2.0f : 0.0f, 1.0f);
+    ASSERT_FALSE(peg->IsBroken());
+    TiltAndCheck(c.degrees);
+    EXPECT_EQ(peg->IsCutting(), c.cut) << c.degrees << (c.tensed ? " tensed" : " released");
+  }
+}
+
+TEST_F(PegTest, SpinCutsWhenTheAngleCheckIsOff) {
+  cutParams->cutAngleTensed = -1;
+  tenser->ApplyTension(2.0f, 1.0f);
+  TiltAndCheck(60);
+  EXPECT_FALSE(peg->IsCutting()) << "a negative threshold switches the tilt check off";
+  peg->headJoint->GetComponent<platform::RigidBody>()->angularVelocity(Vec3(14, 0, 0));
+  peg->Update();
+  EXPECT_TRUE(peg->IsCutting()) << "14 rad/s is above the tensed 13";
+}
+
+TEST_F(PegTest, CutPaysOneSecondLaterAndRegrowsAfterTheDelay) {
+  upgrades->SetIncome(1.5f);
+  auto* avatar = Make<Game::Player>("Avatar");
+  auto* rope = Make<Game::RopePlayer>("Rope");
+  rope->playerAvatar = avatar;
+  int cuts = 0;
+  int restored = 0;
+  peg->onPegCut.Add([&] { ++cuts; });
+  peg->onPegRestored.Add([&] { ++restored; });
+  Frames(1);
+
+  peg->CutHead();
+  peg->CutHead();
+  EXPECT_EQ(cuts, 1) << "a second cut during the wait does nothing";
+  EXPECT_TRUE(peg->IsBroken());
+  EXPECT_EQ(haptics->Count(platform::HapticPreset::LightImpact), 1u);
+  Seconds(0.9f);
+  EXPECT_FLOAT_EQ(core->GameMoney(), 0);
+  EXPECT_TRUE(peg->IsBroken());
+  Seconds(0.2f);
+  EXPECT_FLOAT_EQ(core->GameMoney(), 3) << "moneyValue 2 x Income 1.5";
+  EXPECT_FALSE(peg->IsBroken()) << "regrown after restoreDelay";
+  EXPECT_EQ(restored, 1);
+  EXPECT_EQ(platform::ObjectPool::Get().InUseCount(*pickup), 0u) << "the pickup went back";
+}
+
+TEST_F(PegTest, LockedKindShowsItsLookAlikeUntilTheStrengthReachesIt) {
+  Game::Peg* heavy = MakePeg(MakeKind(3));
+  strength->Level(2);
+  Frames(1);
+  EXPECT_FALSE(heavy->IsChainStrengthEnough());
+  EXPECT_TRUE(heavy->staticParent->sceneObject()->activeSelf());
+  EXPECT_EQ(heavy->staticParent->childCount(), 1u) << "the look-alike";
+  EXPECT_TRUE(heavy->lockIcon->sceneObject()->activeSelf());
+  EXPECT_FALSE(heavy->headJoint->sceneObject()->activeSelf());
+  EXPECT_FALSE(heavy->baseParent->sceneObject()->activeSelf());
+  EXPECT_EQ(heavy->levelText->text, "L.3");
+  heavy->headJoint->transform()->rotation(platform::Euler(80, 0, 0));
+  heavy->Update();
+  EXPECT_FALSE(heavy->IsCutting()) << "a locked peg is never cut";
+
+  strength->BuyNextLevel();
+  EXPECT_TRUE(heavy->IsChainStrengthEnough());
+  EXPECT_TRUE(heavy->headJoint->sceneObject()->activeSelf());
+  EXPECT_FALSE(heavy->lockIcon->sceneObject()->activeSelf());
+  heavy->Update();
+  EXPECT_TRUE(heavy->IsCutting());
+}
+
+TEST_F(PegTest, RemoteJsonOverwritesOnlyTheFieldsItNames) {
+  Game::PegCutParams params;
+  params.Overwrite("{}", "Peg");
+  EXPECT_FLOAT_EQ(params.cutAngleTensed, 15);
+  params.Overwrite(R"({"cutAngleTensed": -1, "tint": 3, "pegAngularSpeedThresholdReleased": 20})",
+                   "Peg");
+  EXPECT_FLOAT_EQ(params.cutAngleTensed, -1);
+  EXPECT_FLOAT_EQ(params.pegAngularSpeedThresholdReleased, 20);
+  EXPECT_FLOAT_EQ(params.cutAngleReleased, 30);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "unknown members are ignored";
+
+  params.Overwrite(R"({"cutAngleReleased": "steep", "cutAngleTensed": 12})", "Peg");
+  EXPECT_FLOAT_EQ(params.cutAngleReleased, 30) << "a bad member keeps its field";
+  EXPECT_FLOAT_EQ(params.cutAngleTensed, 12);
+  EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "Peg"));
+  params.Overwrite("not json", "Peg");
+  EXPECT_FLOAT_EQ(params.cutAngleTensed, 12);
+}
+
+}  // namespace
+}  // namespace game_test
