@@ -6,6 +6,7 @@ namespace sim {
 
 void RunObserver::AfterFrame() {
   _recorder.AfterFrame();
+  _pegs.AfterFrame();
   _hashes.AfterFrame();
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include "apps/sim/PegWatcher.h"
 #include "apps/sim/Timeline.h"
 #include "apps/sim/TimelineRecorder.h"
 #include "apps/sim/WorldHash.h"
 
 namespace sim {
 
-/// Everything the simulator watches while a run goes: the timeline and the world
-/// digests. Constructed after the engine and destroyed before it.
+/// Everything the simulator watches while a run goes: the timeline (with the game's
+/// cuts and unlocks) and the world digests. Constructed after the engine and destroyed before it.
 class RunObserver {
  public:
   /// Call after every frame.
@@ -22,6 +23,7 @@ class RunObserver {
 
  private:
   TimelineRecorder _recorder;
+  PegWatcher _pegs{_recorder};
   StateHashes _hashes;
 };
 

@@ -13,7 +13,7 @@
 
 namespace sim {
 
-std::vector<std::string> ChildArguments(const std::vector<std::string>& arguments) {
+std::vector<std::string> ChildArguments(const std::vector<std::string>& arguments, bool bot) {
   static constexpr std::array<std::string_view, 6> kOwnOptions = {
       "--sweep", "--jobs", "--report", "--content-dir", "--data-dir", "--balance"};
   std::vector<std::string> kept;
@@ -26,6 +26,7 @@ std::vector<std::string> ChildArguments(const std::vector<std::string>& argument
       ++i;  // the option's value is the next argument
     }
   }
+  if (bot && std::find(kept.begin(), kept.end(), "--bot") == kept.end()) kept.push_back("--bot");
   return kept;
 }
 

@@ -14,8 +14,9 @@ struct SweepCommand {
 };
 
 /// The command line minus what belongs to the sweep itself or to each run's own place
-/// (--sweep, --jobs, --report, --content-dir, --data-dir, --balance, with their values).
-std::vector<std::string> ChildArguments(const std::vector<std::string>& arguments);
+/// (--sweep, --jobs, --report, --content-dir, --data-dir, --balance, with their values),
+/// plus --bot when the runs play with the bot and the line does not say so.
+std::vector<std::string> ChildArguments(const std::vector<std::string>& arguments, bool bot);
 
 /// Reads the grid, runs it, prints the table of feel figures. 0 when every run ended
 /// well (whether or not it met the targets), 1 otherwise; a bad sweep file is logged as

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "apps/sim/BalanceOutput.h"
+#include "apps/sim/Bot.h"
 #include "apps/sim/FeelFigures.h"
 #include "apps/sim/RunLength.h"
 #include "apps/sim/RunObserver.h"
@@ -47,7 +48,13 @@ int main(int argc, char** argv) {
   app.add_option("--remote-config", options.remoteConfig,
                  "Remote settings source: an http(s) URL or a JSON file (default: none, so "
                  "boot completes from the cache or the defaults)");
-  app.add_option("--input", inputPath, "Scripted input file (finger, mouse and key events)");
+  auto* inputOption =
+      app.add_option("--input", inputPath, "Scripted input file (finger, mouse and key events)");
+  bool bot = false;
+  app.add_flag("--bot", bot,
+               "Play with the bot's finger (the default of --balance and --sweep without "
+               "--input)")
+      ->excludes(inputOption);
   auto* minutesOption =
       app.add_option("--minutes", minutes,
                      "Run this many minutes of game time from gameplay start (instead of "
@@ -64,22 +71,28 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   CLI11_PARSE(app, argc, argv);
   if (!balanceDir.empty() && minutesOption->count() == 0) minutes = 60;
+  if ((!balanceDir.empty() || !sweepPath.empty()) && inputPath.empty()) bot = true;
 
   if (!sweepPath.empty()) {
     // Each run gets its own copy of the content folder in force here.
     platform::ContentRoot::Set(options.contentDir);
-    return sim::RunSweepCommand(
-        {.sweepFile = sweepPath,
-         .jobs = jobs,
-         .childArguments = sim::ChildArguments(std::vector<std::string>(argv + 1, argv + argc))});
+    return sim::RunSweepCommand({.sweepFile = sweepPath,
+                                 .jobs = jobs,
+                                 .childArguments = sim::ChildArguments(
+                                     std::vector<std::string>(argv + 1, argv + argc), bot)});
   }
 
   bool inputOk = true;
   auto input = platform::LoadInputScript(inputPath, inputOk);
   if (!inputOk) return 1;
 
-  platform::AppSession session(
-      options, std::make_unique<platform::HeadlessBackend>(delta, std::move(input)));
+  std::unique_ptr<platform::Backend> backend;
+  if (bot) {
+    backend = std::make_unique<sim::BotBackend>(delta);
+  } else {
+    backend = std::make_unique<platform::HeadlessBackend>(delta, std::move(input));
+  }
+  platform::AppSession session(options, std::move(backend));
   sim::RunObserver observer;
   const sim::RunLength length{.frames = frames, .minutes = minutes, .delta = delta};
   sim::RunFigures figures;

@@ -132,8 +132,11 @@ TEST(Sweep, TableShowsEachSettingsFiguresAndFailures) {
 TEST(SweepCommand, RunsGetThePlayOptionsButNotTheSweepsOwn) {
   EXPECT_EQ(ChildArguments({"--sweep", "grid.json", "--build-index", "0", "--jobs=3", "--bot",
                             "--minutes", "5", "--report", "r.json", "--content-dir", "c",
-                            "--data-dir=d", "--balance", "out"}),
+                            "--data-dir=d", "--balance", "out"},
+                           false),
             (std::vector<std::string>{"--build-index", "0", "--bot", "--minutes", "5"}));
+  EXPECT_EQ(ChildArguments({"--sweep", "grid.json", "--minutes", "5"}, true),
+            (std::vector<std::string>{"--minutes", "5", "--bot"}));
 }
 
 }  // namespace
