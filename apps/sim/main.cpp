@@ -4,22 +4,14 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <thread>
 
-#include "apps/sim/BalanceOutput.h"
-#include "apps/sim/Bot.h"
-#include "apps/sim/FeelFigures.h"
-#include "apps/sim/RunLength.h"
-#include "apps/sim/RunObserver.h"
-#include "apps/sim/SimReport.h"
+#include "apps/sim/Play.h"
 #include "apps/sim/SweepCommand.h"
 #include "platform/app/AppSession.h"
 #include "platform/assets/ContentRoot.h"
-#include "platform/backend/HeadlessBackend.h"
 #include "platform/core/Log.h"
 
 int main(int argc, char** argv) {
@@ -82,55 +74,21 @@ int main(int argc, char** argv) {
                                      std::vector<std::string>(argv + 1, argv + argc), bot)});
   }
 
-  bool inputOk = true;
-  auto input = platform::LoadInputScript(inputPath, inputOk);
-  if (!inputOk) return 1;
-
-  std::unique_ptr<platform::Backend> backend;
-  if (bot) {
-    backend = std::make_unique<sim::BotBackend>(delta);
-  } else {
-    backend = std::make_unique<platform::HeadlessBackend>(delta, std::move(input));
-  }
-  platform::AppSession session(options, std::move(backend));
-  sim::RunObserver observer;
-  const sim::RunLength length{.frames = frames, .minutes = minutes, .delta = delta};
-  sim::RunFigures figures;
-  double totalMicros = 0;
-  const auto runBegin = std::chrono::steady_clock::now();
-  for (int i = 0; session.started() && length.Continue(i, observer.recorder()); ++i) {
-    const auto begin = std::chrono::steady_clock::now();
-    session.RunFrame();
-    const double micros =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
-    totalMicros += micros;
-    figures.maxFrameMicros = std::max(figures.maxFrameMicros, micros);
-    ++figures.frames;
-    observer.AfterFrame();
-  }
-  figures.meanFrameMicros = figures.frames > 0 ? totalMicros / figures.frames : 0;
-  figures.wallSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - runBegin).count();
-  if (session.started() && minutes > 0 && !observer.recorder().Started()) {
-    platform::Log::Error("Gameplay never started, so no minutes of play were run");
-  }
-  session.Quit();
-
-  const sim::Timeline timeline = observer.Finish();
-  if (!balanceDir.empty()) {
-    std::string error;
-    if (!sim::WriteBalance(balanceDir, timeline, sim::ComputeFeel(timeline), error)) {
-      platform::Log::Error(error);
-    }
-  }
-  nlohmann::json reportJson = sim::BuildReport(figures);
-  observer.AddTo(reportJson, timeline);
-  const std::string report = reportJson.dump(2);
+  sim::PlayResult result = sim::Play(options, {.frames = frames,
+                                               .minutes = minutes,
+                                               .delta = delta,
+                                               .bot = bot,
+                                               .inputPath = inputPath,
+                                               .balanceDir = balanceDir});
+  const std::string report = result.report.dump(2);
   std::cout << report << '\n';
   if (!reportPath.empty()) {
     std::ofstream out(reportPath);
     out << report << '\n';
-    if (!out) platform::Log::Error("Cannot write the report to " + reportPath);
+    if (!out) {
+      platform::Log::Error("Cannot write the report to " + reportPath);
+      return 1;
+    }
   }
-  return session.ExitCode();
+  return result.exitCode;
 }
