@@ -23,9 +23,14 @@ void BotFinger::Act(const BotIntent& intent, int screenWidth, int screenHeight,
       return;
     case BotIntent::Kind::Steer:
       if (!_down) {
-        _anchor = Anchor(screenWidth, screenHeight);
+        const std::optional<Vec2> anchor = Anchor(screenWidth, screenHeight);
+        if (!anchor) return;
+        _anchor = *anchor;
         Down(_anchor, events);
         _steering = true;
+        // The joystick centres on where the finger is when its down is announced, after
+        // every event of the frame: the drag waits for the next frame.
+        return;
       }
       events.push_back({.type = InputEvent::Type::FingerMove,
                         .finger = 0,
@@ -45,7 +50,7 @@ void BotFinger::Up(std::vector<InputEvent>& events) {
   _steering = false;
 }
 
-Vec2 BotFinger::Anchor(int screenWidth, int screenHeight) const {
+std::optional<Vec2> BotFinger::Anchor(int screenWidth, int screenHeight) const {
   const float w = static_cast<float>(screenWidth);
   const float h = static_cast<float>(screenHeight);
   // Where a thumb rests first: the lower middle, then other open spots.
@@ -57,7 +62,7 @@ Vec2 BotFinger::Anchor(int screenWidth, int screenHeight) const {
   for (const Vec2& spot : spots) {
     if (!_overUi || !_overUi(spot)) return spot;
   }
-  return spots[0];
+  return std::nullopt;
 }
 
 }  // namespace sim

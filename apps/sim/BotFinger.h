@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "apps/sim/BotPolicy.h"
@@ -9,9 +10,11 @@ namespace sim {
 
 /// The bot's one finger: turns each frame's intent into the input events a person's
 /// finger makes. Steering holds the finger down where it first landed (a spot that is
-/// not over the UI, so the joystick takes it) and drags it `kDragPixels` toward the
-/// wanted direction; a tap lifts a steering finger first, then goes down on the point
-/// and comes up in the next frame; lifting ends a touch.
+/// not over the UI, so the joystick takes it; while every spot is covered, as under the
+/// loading screen, it waits) and, from the next frame on, drags it `kDragPixels` toward
+/// the wanted direction; a
+/// tap lifts a steering finger first, then goes down on the point and comes up in the
+/// next frame; lifting ends a touch.
 class BotFinger {
  public:
   static constexpr float kDragPixels = 200;
@@ -24,7 +27,7 @@ class BotFinger {
  private:
   void Down(platform::Vec2 point, std::vector<platform::InputEvent>& events);
   void Up(std::vector<platform::InputEvent>& events);
-  platform::Vec2 Anchor(int screenWidth, int screenHeight) const;
+  std::optional<platform::Vec2> Anchor(int screenWidth, int screenHeight) const;
 
   std::function<bool(platform::Vec2)> _overUi;
   bool _down = false;

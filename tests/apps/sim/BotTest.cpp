@@ -136,11 +136,9 @@ TEST(BotFinger, SteersFromASpotOffTheUiAndTapsWithAFreshTouch) {
   BotFinger finger([](Vec2 point) { return point.y <= 600; });
   std::vector<InputEvent> events;
   finger.Act({.kind = Kind::Steer, .direction = Vec2(1, 0)}, 1000, 2000, events);
-  ASSERT_EQ(events.size(), 2u);
+  ASSERT_EQ(events.size(), 1u) << "the drag waits for the joystick to centre";
   EXPECT_EQ(events[0].type, InputEvent::Type::FingerDown);
   EXPECT_EQ(events[0].position, Vec2(250, 1000));
-  EXPECT_EQ(events[1].type, InputEvent::Type::FingerMove);
-  EXPECT_EQ(events[1].position, Vec2(250 + BotFinger::kDragPixels, 1000));
 
   events.clear();
   finger.Act({.kind = Kind::Steer, .direction = Vec2(0, -1)}, 1000, 2000, events);
