@@ -1,6 +1,5 @@
 #include "apps/sim/Bot.h"
 
-#include "apps/sim/BotView.h"
 #include "platform/ui/UiSystem.h"
 
 namespace sim {
@@ -12,7 +11,7 @@ Bot::Bot()
       }) {}
 
 void Bot::Poll(std::vector<platform::InputEvent>& events) {
-  const BotView view = LookAtTheScreen();
+  const BotView view = _screen.Look();
   _finger.Act(_policy.Decide(view), view.screenWidth, view.screenHeight, events);
 }
 

@@ -3,11 +3,12 @@
 
 #include "apps/sim/BotFinger.h"
 #include "apps/sim/BotPolicy.h"
+#include "apps/sim/BotView.h"
 #include "platform/backend/Backend.h"
 
 namespace sim {
 
-/// A player for the simulator: each frame it looks at the screen (BotView), decides
+/// A player for the simulator: each frame it looks at the screen (ScreenReader), decides
 /// (BotPolicy) and moves its finger (BotFinger). It acts only through input events, which
 /// take the normal path: the touch notifications, the joystick, the over-UI test and
 /// the buttons' clicks.
@@ -19,6 +20,7 @@ class Bot {
   const BotPolicy& policy() const { return _policy; }
 
  private:
+  ScreenReader _screen;
   BotPolicy _policy;
   BotFinger _finger;
 };

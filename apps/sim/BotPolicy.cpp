@@ -1,5 +1,6 @@
 #include "apps/sim/BotPolicy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -42,13 +43,19 @@ bool SameRect(const platform::Rect& a, const platform::Rect& b) {
 
 }  // namespace
 
-std::optional<std::size_t> BotPolicy::WantedButton(const BotView& view) {
-  if (OpensAKind(view) && !view.buttons[view.chainStrengthButton].maxed) {
+bool BotPolicy::Refused(const ButtonSight& button) const {
+  return std::find(_refused.begin(), _refused.end(), std::pair(button.track, button.level)) !=
+         _refused.end();
+}
+
+std::optional<std::size_t> BotPolicy::WantedButton(const BotView& view) const {
+  auto open = [&](const ButtonSight& button) { return !button.maxed && !Refused(button); };
+  if (OpensAKind(view) && open(view.buttons[view.chainStrengthButton])) {
     return static_cast<std::size_t>(view.chainStrengthButton);
   }
   std::optional<std::size_t> cheapest;
   for (std::size_t i = 0; i < view.buttons.size(); ++i) {
-    if (view.buttons[i].maxed) continue;
+    if (!open(view.buttons[i])) continue;
     if (!cheapest || view.buttons[i].price < view.buttons[*cheapest].price) cheapest = i;
   }
   return cheapest;
@@ -105,6 +112,9 @@ BotIntent BotPolicy::Buy(const BotView& view) {
     }
   }
   if (!view.panelShown || (!choice && settled)) {
+    if (wanted && view.panelShown && view.money >= view.buttons[*wanted].price) {
+      _refused.emplace_back(view.buttons[*wanted].track, view.buttons[*wanted].level);
+    }
     _goal = Goal::Harvest;
     return Harvest(view);
   }

@@ -1,9 +1,10 @@
 #include "apps/sim/BotView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "framework/core/CoreManager.h"
-#include "game/gameplay/Peg.h"
 #include "game/gameplay/RopePlayer.h"
-#include "game/gameplay/UpgradeUIActivator.h"
 #include "game/ui/UIUpgradeButtons.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Find.h"
@@ -34,9 +35,19 @@ ButtonSight SightOf(const UI::UIRankButton& rankButton) {
 
 }  // namespace
 
-BotView LookAtTheScreen() {
+void ScreenReader::Scan(double now) {
+  _nextScan = std::floor(now) + 1;
+  _pegs.clear();
+  for (Game::Peg* peg : platform::FindObjectsOfType<Game::Peg>()) _pegs.emplace_back(peg);
+  _zone = platform::FindObjectOfType<Game::UpgradeUIActivator>();
+}
+
+BotView ScreenReader::Look() {
   BotView view;
   view.time = platform::Engine::Current().time().time;
+  const bool lostOne =
+      std::any_of(_pegs.begin(), _pegs.end(), [](const auto& peg) { return !peg; });
+  if (view.time >= _nextScan || lostOne) Scan(view.time);
   view.screenWidth = platform::Screen::width();
   view.screenHeight = platform::Screen::height();
   auto* core = Managers::CoreManager::Instance();
@@ -47,18 +58,18 @@ BotView LookAtTheScreen() {
     view.hasAvatar = true;
     view.avatar = ropePlayer->playerAvatar->transform()->position();
   }
-  for (Game::Peg* peg : platform::FindObjectsOfType<Game::Peg>()) {
+  for (const platform::Ref<Game::Peg>& peg : _pegs) {
     const Game::PegData* kind = peg->data.Get();
-    if (!kind) continue;
+    if (!kind || !peg->isActiveAndEnabled()) continue;
     view.pegs.push_back({.position = peg->transform()->position(),
                          .value = kind->moneyValue,
                          .requiredChainStrength = kind->minChainStrengthRankLevel,
                          .unlocked = peg->IsChainStrengthEnough(),
                          .hasHead = !peg->IsBroken()});
   }
-  if (auto* zone = platform::FindObjectOfType<Game::UpgradeUIActivator>()) {
+  if (_zone) {
     view.hasZone = true;
-    view.zone = zone->transform()->position();
+    view.zone = _zone->transform()->position();
   }
   if (auto* panel = UI::UIUpgradeButtons::Instance()) {
     view.panelShown = panel->IsActive();

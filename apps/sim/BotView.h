@@ -2,6 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "game/gameplay/Peg.h"
+#include "game/gameplay/UpgradeUIActivator.h"
+#include "platform/core/Object.h"
 #include "platform/math/Bounds.h"
 #include "platform/math/Types.h"
 
@@ -52,7 +55,19 @@ struct BotView {
   int screenHeight = 1920;
 };
 
-/// The current engine's scene as the bot sees it.
-BotView LookAtTheScreen();
+/// Reads the current engine's scene as the bot sees it. Like a player who knows where the
+/// pegs and the zone stand, it looks for them once per game second (and whenever one it
+/// knew is gone) and reads their state every frame.
+class ScreenReader {
+ public:
+  BotView Look();
+
+ private:
+  void Scan(double now);
+
+  std::vector<platform::Ref<Game::Peg>> _pegs;
+  platform::Ref<Game::UpgradeUIActivator> _zone;
+  double _nextScan = 0;
+};
 
 }  // namespace sim

@@ -70,14 +70,14 @@ TEST(BotPolicy, WalksToTheBestUnlockedPegAndThenToAnother) {
 }
 
 TEST(BotPolicy, ShopsForAChainStrengthThatOpensALockedKindFirst) {
-  BotView view = Field();
-  EXPECT_EQ(BotPolicy::WantedButton(view), 2u);
-  view.pegs[1].unlocked = true;
-  EXPECT_EQ(BotPolicy::WantedButton(view), 1u) << "then the cheapest track";
-  view.buttons[1].maxed = true;
-  EXPECT_EQ(BotPolicy::WantedButton(view), 0u) << "maxed tracks are not offered";
-
   BotPolicy policy;
+  BotView view = Field();
+  EXPECT_EQ(policy.WantedButton(view), 2u);
+  view.pegs[1].unlocked = true;
+  EXPECT_EQ(policy.WantedButton(view), 1u) << "then the cheapest track";
+  view.buttons[1].maxed = true;
+  EXPECT_EQ(policy.WantedButton(view), 0u) << "maxed tracks are not offered";
+
   view = Field();
   view.money = 29;
   EXPECT_EQ(policy.Decide(view).direction, Vec2(0, 1)) << "cannot afford it: harvest";
@@ -113,6 +113,25 @@ TEST(BotPolicy, InTheZoneWaitsForTheButtonsToSettleThenTapsAndGoesBack) {
   view.time = 1.06;
   EXPECT_EQ(policy.Decide(view).kind, Kind::Steer);
   EXPECT_EQ(policy.goal(), BotPolicy::Goal::Harvest);
+}
+
+TEST(BotPolicy, ForgetsAButtonThatWouldNotTakeATapItSeemedToAfford) {
+  BotPolicy policy;
+  BotView view = Field();
+  view.pegs[1].unlocked = true;
+  view.money = 9;
+  policy.Decide(view);
+  EXPECT_EQ(policy.goal(), BotPolicy::Goal::Shop);
+  ShowPanel(view, 9);
+  view.buttons[1].clickable = false;  // the label says 8, the button disagrees
+  for (double t = 1; t < 1.1; t += 0.02) {
+    view.time = t;
+    policy.Decide(view);
+  }
+  EXPECT_EQ(policy.goal(), BotPolicy::Goal::Harvest);
+  EXPECT_EQ(policy.WantedButton(view), 0u);
+  view.buttons[1].level = 1;
+  EXPECT_EQ(policy.WantedButton(view), 1u) << "a new level is worth another look";
 }
 
 TEST(BotPolicy, TurnsAsideWhenAWalkMakesNoHeadway) {
