@@ -59,6 +59,18 @@ TEST(SimRun, SameSeedContentAndInputGiveTheSameReportApartFromTiming) {
   EXPECT_EQ(first.report.dump(), second.report.dump());
 }
 
+TEST(SimRun, TheBotPlaysTheSameGameForTheSameSeed) {
+  TempFolder folder;
+  const std::vector<std::string> arguments = {"--bot", "--minutes", "0.5", "--seed", "99"};
+  SimResult first = Simulate(folder, "first", arguments);
+  SimResult second = Simulate(folder, "second", arguments);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  first.report.erase("timing");
+  second.report.erase("timing");
+  EXPECT_EQ(first.report.dump(), second.report.dump());
+}
+
 TEST(SimRun, BalanceWritesTheTimelinePlotsAndSummary) {
   TempFolder folder;
   SimResult run = Simulate(
