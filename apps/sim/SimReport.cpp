@@ -3,6 +3,7 @@
 #include "framework/core/CoreManager.h"
 #include "framework/core/LevelManager.h"
 #include "framework/core/StatsManager.h"
+#include "game/gameplay/GameFigures.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Find.h"
 #include "platform/core/Log.h"
@@ -46,6 +47,7 @@ nlohmann::json BuildReport(const RunFigures& figures) {
   if (auto* stats = platform::FindObjectOfType<Managers::StatsManager>()) {
     report["statsText"] = stats->LastText();
   }
+  if (auto game = Game::GameFigures()) report["game"] = *game;
   return report;
 }
 

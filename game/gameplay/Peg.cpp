@@ -4,6 +4,7 @@
 
 #include "framework/core/CoreManager.h"
 #include "game/gameplay/ColorizeRenderers.h"
+#include "game/gameplay/PlayTally.h"
 #include "game/gameplay/RopePlayer.h"
 #include "game/gameplay/RopeTenser.h"
 #include "platform/core/Log.h"
@@ -160,6 +161,7 @@ void Peg::CheckSpin(float threshold) {
 void Peg::CutHead() {
   if (IsBroken() || IsCutting()) return;
   _cutCoroutine = StartRoutine(CutRoutine());
+  PlayTally::Get().CountCut();
   if (platform::ParticleSystem* particle = cutParticle.Get()) particle->Play();
   onPegCut.Raise();
 }
@@ -239,7 +241,10 @@ void Peg::PayOut(float upForce, float appearDuration, float jumpPower, float jum
       .OnComplete([pickupRef, kind, upgrades] {
         if (platform::SceneObject* done = pickupRef.Get()) platform::ObjectPool::Get().Return(done);
         auto* core = Managers::CoreManager::Instance();
-        if (core && kind && upgrades) core->EarnMoney(kind->moneyValue * upgrades->Income());
+        if (!core || !kind || !upgrades) return;
+        const float amount = kind->moneyValue * upgrades->Income();
+        core->EarnMoney(amount);
+        PlayTally::Get().CountPayout(amount);
       });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/core/ActionManager.h"
 #include "game/gameplay/Peg.h"
 #include "game/ui/UIUpgradeButtons.h"
 #include "platform/core/Find.h"
@@ -28,7 +29,8 @@ PLATFORM_REGISTER_TYPE(Game::UpgradeManager, "Game::UpgradeManager") {
       .Operation("SetIncome", &UpgradeManager::SetIncome)
       .Operation("SetSpeed", &UpgradeManager::SetSpeed)
       .Operation("SetChainLength", &UpgradeManager::SetChainLength)
-      .Operation("SetChainStrength", &UpgradeManager::SetChainStrength);
+      .Operation("SetChainStrength", &UpgradeManager::SetChainStrength)
+      .Operation("RememberUnlockedKind", &UpgradeManager::RememberUnlockedKind);
 }
 
 namespace Game {
@@ -58,6 +60,16 @@ void UpgradeManager::SetChainStrength(int value) {
   }
   _chainStrength = value;
   RefreshPanel();
+}
+
+void UpgradeManager::Start() {
+  if (auto* hub = Managers::ActionManager::Instance()) {
+    Subscribe(hub->OnNewLevelLoaded, [this] { RememberUnlockedKind(); });
+  }
+}
+
+void UpgradeManager::RememberUnlockedKind() {
+  if (PegData* chosen = ChooseUnlockedKind(_chainStrength)) _lastPegDataUnlocked = chosen;
 }
 
 PegData* UpgradeManager::ChooseUnlockedKind(int value) const {

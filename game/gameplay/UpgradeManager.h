@@ -51,6 +51,12 @@ class UpgradeManager final : public Managers::Singleton<UpgradeManager> {
   /// Chain length at its ceiling, or the chain-length rank at its top level.
   bool IsMaxChainLength() const;
 
+  void Start() override;
+
+  /// Remembers the kind the current strength unlocks among the pegs now on the field,
+  /// announcing nothing: a level placed after the first push (levels come a frame after
+  /// start) counts as that push's field.
+  void RememberUnlockedKind();
   /// The kind chosen by the last chain-strength push that found one.
   const PegData* LastPegDataUnlocked() const { return _lastPegDataUnlocked.Get(); }
 

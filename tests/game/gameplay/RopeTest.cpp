@@ -48,7 +48,8 @@ TEST_F(RopeTest, ThresholdBlendsTheFourCorners) {
   struct Case {
     float speed, length, threshold;
   };
-  const Case cases[] = {{3, 0.5f, 0.5f}, {10, 3, 2}, {6.5f, 1.75f, 1.0f}, {3, 3, 1}, {20, -4, 0.5f}};
+  const Case cases[] = {
+      {3, 0.5f, 0.5f}, {10, 3, 2}, {6.5f, 1.75f, 1.0f}, {3, 3, 1}, {20, -4, 0.5f}};
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(tenser->Threshold(c.speed, 3, 10, c.length, 0.5f, 3), c.threshold)
         << c.speed << ", " << c.length;
@@ -88,8 +89,8 @@ TEST_F(RopeTest, ContactsNearerThanTheTouchDistanceWithALivePegAreReported) {
     made.colliderIndex = index;
     return made;
   };
-  player->ScanContacts({contact(0.0249f, head->index()), contact(0.025f, head->index()),
-                        contact(0.0f, 9999)});
+  player->ScanContacts(
+      {contact(0.0249f, head->index()), contact(0.025f, head->index()), contact(0.0f, 9999)});
   EXPECT_EQ(reported, 1);
   peg->CutHead();
   player->ScanContacts({contact(0.0f, head->index())});

@@ -62,7 +62,8 @@ TEST_F(UpgradesTest, ChainStrengthAnnouncesOnlyANewlyChosenKind) {
     const Game::PegData* chosen;
     std::size_t popups;
   };
-  const Push pushes[] = {{0, basic, 0}, {1, basic, 0}, {2, middle, 1}, {4, middle, 1}, {7, heavy, 2}};
+  const Push pushes[] = {
+      {0, basic, 0}, {1, basic, 0}, {2, middle, 1}, {4, middle, 1}, {7, heavy, 2}};
   for (const Push& push : pushes) {
     upgrades->SetChainStrength(push.value);
     EXPECT_EQ(upgrades->LastPegDataUnlocked(), push.chosen) << push.value;
@@ -93,6 +94,21 @@ TEST_F(UpgradesTest, NoQualifyingKindRemembersAndAnnouncesNothing) {
   EXPECT_EQ(upgrades->LastPegDataUnlocked(), nullptr);
   EXPECT_EQ(Popups(), 0u);
   EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
+}
+
+TEST_F(UpgradesTest, ALevelPlacedAfterTheFirstPushIsRememberedWithoutAnnouncing) {
+  Frames(1);
+  upgrades->SetChainStrength(0);
+  EXPECT_EQ(upgrades->LastPegDataUnlocked(), nullptr) << "no field yet";
+  Game::PegData* basic = MakeKind(0);
+  Game::PegData* next = MakeKind(1);
+  MakePeg(basic);
+  MakePeg(next);
+  hub->OnNewLevelLoaded.Raise();
+  EXPECT_EQ(upgrades->LastPegDataUnlocked(), basic);
+  EXPECT_EQ(Popups(), 0u);
+  upgrades->SetChainStrength(1);
+  EXPECT_EQ(Popups(), 1u) << "the first unlock after loading is announced";
 }
 
 TEST_F(UpgradesTest, ZoneOpensOnceForTheTaggedColliderAndClosesOnItsExit) {

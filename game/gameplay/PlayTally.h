@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/core/EngineSystem.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace Game {
+
+/// What the round of play produced in this engine's run: heads cut and money paid out
+/// by pegs. Read by reports; kept per engine so that runs never mix.
+class PlayTally final : public platform::EngineSystem {
+ public:
+  explicit PlayTally(platform::Engine&) {}
+  /// The current engine's tally (created on first use).
+  static PlayTally& Get();
+
+  void CountCut() { ++_headsCut; }
+  void CountPayout(float amount) { _moneyEarned += amount; }
+  int headsCut() const { return _headsCut; }
+  double moneyEarned() const { return _moneyEarned; }
+
+  void OnPhase(platform::FramePhase) override {}
+
+ private:
+  int _headsCut = 0;
+  double _moneyEarned = 0;
+};
+
+}  // namespace Game
