@@ -1,6 +1,5 @@
 #include "apps/sim/BotPolicy.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -43,19 +42,13 @@ bool SameRect(const platform::Rect& a, const platform::Rect& b) {
 
 }  // namespace
 
-bool BotPolicy::Refused(const ButtonSight& button) const {
-  return std::find(_refused.begin(), _refused.end(), std::pair(button.track, button.level)) !=
-         _refused.end();
-}
-
-std::optional<std::size_t> BotPolicy::WantedButton(const BotView& view) const {
-  auto open = [&](const ButtonSight& button) { return !button.maxed && !Refused(button); };
-  if (OpensAKind(view) && open(view.buttons[view.chainStrengthButton])) {
+std::optional<std::size_t> BotPolicy::WantedButton(const BotView& view) {
+  if (OpensAKind(view) && !view.buttons[view.chainStrengthButton].maxed) {
     return static_cast<std::size_t>(view.chainStrengthButton);
   }
   std::optional<std::size_t> cheapest;
   for (std::size_t i = 0; i < view.buttons.size(); ++i) {
-    if (!open(view.buttons[i])) continue;
+    if (view.buttons[i].maxed) continue;
     if (!cheapest || view.buttons[i].price < view.buttons[*cheapest].price) cheapest = i;
   }
   return cheapest;
@@ -84,7 +77,9 @@ BotIntent BotPolicy::Decide(const BotView& view) {
   const std::optional<std::size_t> wanted = WantedButton(view);
   const bool canAfford = wanted && view.money >= view.buttons[*wanted].price;
   if (view.panelShown && (_goal == Goal::Shop || _goal == Goal::Buy)) _goal = Goal::Buy;
-  if (_goal == Goal::Harvest && canAfford && view.hasZone) _goal = Goal::Shop;
+  if (_goal == Goal::Harvest && canAfford && view.hasZone && view.time >= _shopAgainAt) {
+    _goal = Goal::Shop;
+  }
   if (_goal == Goal::Shop && !canAfford) _goal = Goal::Harvest;
   switch (_goal) {
     case Goal::Buy:
@@ -112,9 +107,7 @@ BotIntent BotPolicy::Buy(const BotView& view) {
     }
   }
   if (!view.panelShown || (!choice && settled)) {
-    if (wanted && view.panelShown && view.money >= view.buttons[*wanted].price) {
-      _refused.emplace_back(view.buttons[*wanted].track, view.buttons[*wanted].level);
-    }
+    _shopAgainAt = view.time + kHarvestAfterShopping;
     _goal = Goal::Harvest;
     return Harvest(view);
   }

@@ -1,7 +1,5 @@
 #pragma once
 #include <optional>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "apps/sim/BotView.h"
@@ -29,21 +27,22 @@ struct BotIntent {
 /// - Buy: in the zone, with the panel shown and its buttons settled (their rectangles
 ///   unchanged since the last frame), let go of the joystick and tap the wanted button if
 ///   clickable, else the cheapest clickable one; one tap per `kTapInterval`. With nothing
-///   clickable, back to harvesting; a button whose label said affordable but which was
-///   not clickable is not wanted again until its level changes.
+///   clickable, back to harvesting, for at least `kHarvestAfterShopping` before the next
+///   trip (a button may stay hidden after a quick exit and re-entry, or disagree with
+///   its label; walking out and coming back later is what a player does).
 /// A walk that makes no headway for two seconds turns aside for a second (alternating
 /// sides), so a peg or a wall does not hold the bot.
 class BotPolicy {
  public:
   static constexpr double kTapInterval = 0.3;
+  static constexpr double kHarvestAfterShopping = 5;
   enum class Goal { Harvest, Shop, Buy };
 
   BotIntent Decide(const BotView& view);
   Goal goal() const { return _goal; }
 
-  /// The button the bot wants next, if any is not maxed and was not refused (index into
-  /// view.buttons).
-  std::optional<std::size_t> WantedButton(const BotView& view) const;
+  /// The button the bot wants next, if any is not maxed (index into view.buttons).
+  static std::optional<std::size_t> WantedButton(const BotView& view);
   /// The peg to walk to, if any is unlocked (index into view.pegs); `avoid` excludes
   /// pegs within a unit of a place.
   static std::optional<std::size_t> BestPeg(const BotView& view,
@@ -55,11 +54,8 @@ class BotPolicy {
   BotIntent Buy(const BotView& view);
   bool ButtonsSettled(const BotView& view);
 
-  bool Refused(const ButtonSight& button) const;
-
   Goal _goal = Goal::Harvest;
-  /// Track and level of buttons that would not take a tap they seemed to afford.
-  std::vector<std::pair<std::string, int>> _refused;
+  double _shopAgainAt = 0;
   std::optional<platform::Vec3> _target;
   std::optional<platform::Vec3> _lastTarget;
   double _targetSince = 0;

@@ -70,14 +70,14 @@ TEST(BotPolicy, WalksToTheBestUnlockedPegAndThenToAnother) {
 }
 
 TEST(BotPolicy, ShopsForAChainStrengthThatOpensALockedKindFirst) {
-  BotPolicy policy;
   BotView view = Field();
-  EXPECT_EQ(policy.WantedButton(view), 2u);
+  EXPECT_EQ(BotPolicy::WantedButton(view), 2u);
   view.pegs[1].unlocked = true;
-  EXPECT_EQ(policy.WantedButton(view), 1u) << "then the cheapest track";
+  EXPECT_EQ(BotPolicy::WantedButton(view), 1u) << "then the cheapest track";
   view.buttons[1].maxed = true;
-  EXPECT_EQ(policy.WantedButton(view), 0u) << "maxed tracks are not offered";
+  EXPECT_EQ(BotPolicy::WantedButton(view), 0u) << "maxed tracks are not offered";
 
+  BotPolicy policy;
   view = Field();
   view.money = 29;
   EXPECT_EQ(policy.Decide(view).direction, Vec2(0, 1)) << "cannot afford it: harvest";
@@ -115,7 +115,7 @@ TEST(BotPolicy, InTheZoneWaitsForTheButtonsToSettleThenTapsAndGoesBack) {
   EXPECT_EQ(policy.goal(), BotPolicy::Goal::Harvest);
 }
 
-TEST(BotPolicy, ForgetsAButtonThatWouldNotTakeATapItSeemedToAfford) {
+TEST(BotPolicy, AfterAVisitThatBoughtNothingHarvestsAWhileBeforeShoppingAgain) {
   BotPolicy policy;
   BotView view = Field();
   view.pegs[1].unlocked = true;
@@ -123,15 +123,20 @@ TEST(BotPolicy, ForgetsAButtonThatWouldNotTakeATapItSeemedToAfford) {
   policy.Decide(view);
   EXPECT_EQ(policy.goal(), BotPolicy::Goal::Shop);
   ShowPanel(view, 9);
-  view.buttons[1].clickable = false;  // the label says 8, the button disagrees
+  view.buttons[1].shown = false;  // left hidden by a quick exit and re-entry
+  view.buttons[1].clickable = false;
   for (double t = 1; t < 1.1; t += 0.02) {
     view.time = t;
     policy.Decide(view);
   }
   EXPECT_EQ(policy.goal(), BotPolicy::Goal::Harvest);
-  EXPECT_EQ(policy.WantedButton(view), 0u);
-  view.buttons[1].level = 1;
-  EXPECT_EQ(policy.WantedButton(view), 1u) << "a new level is worth another look";
+  view.panelShown = false;
+  view.time = 1 + BotPolicy::kHarvestAfterShopping - 0.1;
+  policy.Decide(view);
+  EXPECT_EQ(policy.goal(), BotPolicy::Goal::Harvest);
+  view.time = 1.2 + BotPolicy::kHarvestAfterShopping;
+  policy.Decide(view);
+  EXPECT_EQ(policy.goal(), BotPolicy::Goal::Shop);
 }
 
 TEST(BotPolicy, TurnsAsideWhenAWalkMakesNoHeadway) {
