@@ -108,7 +108,9 @@ nlohmann::json TimelineToJson(const Timeline& timeline) {
           {"tracks", timeline.tracks},
           {"pegKinds", timeline.pegKinds},
           {"pegKindsUnlockedAtStart", timeline.pegKindsUnlockedAtStart},
-          {"endTime", timeline.endTime}};
+          {"endTime", timeline.endTime},
+          {"gameStartedAt", timeline.gameStartedAt},
+          {"startedAt", timeline.startedAt}};
 }
 
 }  // namespace sim

@@ -12,7 +12,7 @@ namespace sim {
 struct TimelineEvent {
   enum class Kind { Start, Cut, Purchase, Unlock };
   Kind kind = Kind::Start;
-  /// Seconds of game time from gameplay start.
+  /// Seconds of game time from the timeline's start: gameplay started, field in view.
   double time = 0;
   /// Cut and unlock: the peg kind's name. Purchase: the track's name.
   std::string name;
@@ -45,8 +45,12 @@ struct Timeline {
   /// Distinct peg kinds on the field, and how many of them were breakable at start.
   int pegKinds = 0;
   int pegKindsUnlockedAtStart = 0;
-  /// Seconds of game time from gameplay start to the end of the run.
+  /// Seconds of game time from the timeline's start to the end of the run.
   double endTime = 0;
+  /// Game time since the engine started at OnGameStarted, and at the timeline's start
+  /// (later when a loading screen still covered the field).
+  double gameStartedAt = 0;
+  double startedAt = 0;
 
   bool Started() const {
     return !events.empty() && events.front().kind == TimelineEvent::Kind::Start;

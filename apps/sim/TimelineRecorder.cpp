@@ -1,6 +1,7 @@
 #include "apps/sim/TimelineRecorder.h"
 
 #include "framework/core/CoreManager.h"
+#include "platform/assets/SceneManager.h"
 #include "platform/core/Engine.h"
 
 namespace sim {
@@ -10,16 +11,21 @@ double GameTime() {
   return platform::Engine::Current().time().time;
 }
 
+bool BootCoversTheField() {
+  return platform::SceneManager::GetSceneByBuildIndex(0) != nullptr;
+}
+
 }  // namespace
 
 void TimelineRecorder::AfterFrame() {
   ConnectToHub();
   WatchNewRanks();
   // A start announced before the hub was reachable still counts, from now.
-  if (!_started) {
+  if (!_gameStarted) {
     auto* core = Managers::CoreManager::Instance();
-    if (core && core->IsGameStarted()) OnStarted();
+    if (core && core->IsGameStarted()) OnGameStarted();
   }
+  if (_gameStarted && !_started && !BootCoversTheField()) Begin();
   while (_started && SecondsSinceStart() >= _nextSample) {
     Sample();
     _nextSample += 1;
@@ -35,7 +41,7 @@ void TimelineRecorder::ConnectToHub() {
   if (!hub || _hub == hub) return;
   _hub = hub;
   _hubConnections.clear();
-  _hubConnections.emplace_back(hub->OnGameStarted.Add([this] { OnStarted(); }));
+  _hubConnections.emplace_back(hub->OnGameStarted.Add([this] { OnGameStarted(); }));
   _hubConnections.emplace_back(
       hub->OnGameMoneyChanged.Add([this](float total) { OnMoneyChanged(total); }));
 }
@@ -57,11 +63,18 @@ void TimelineRecorder::WatchNewRanks() {
   }
 }
 
-void TimelineRecorder::OnStarted() {
+void TimelineRecorder::OnGameStarted() {
   // Later starts (a next level, a retry) continue the same timeline.
-  if (_started) return;
+  if (_gameStarted) return;
+  _gameStarted = true;
+  _timeline.gameStartedAt = GameTime();
+  if (!BootCoversTheField()) Begin();
+}
+
+void TimelineRecorder::Begin() {
   _started = true;
   _startTime = GameTime();
+  _timeline.startedAt = _startTime;
   _lastMoney = Money();
   Add({.kind = TimelineEvent::Kind::Start});
 }

@@ -14,13 +14,21 @@ namespace sim {
 /// changes and rank purchases. The game's own happenings (cuts, unlocks, the peg kinds)
 /// are handed in by an observer that knows the game. Lives inside the engine's lifetime;
 /// its connections end with it.
+///
+/// The timeline starts when gameplay has started and the player can see the field: at
+/// OnGameStarted, or, when the boot scene (build index 0) still covers the field with
+/// its loading screen then, in the frame it is gone. Gameplay starts under the loading
+/// screen while boot waits out its minimum time, and a player can neither see nor touch
+/// the field before it lifts.
 class TimelineRecorder {
  public:
-  /// Connects to the event hub and to ranks that appeared since the last call, and
-  /// takes a sample when a game second of gameplay has passed. Call after every frame.
+  /// Connects to the event hub and to ranks that appeared since the last call, starts the
+  /// timeline once the field is in view, and takes a sample when a game second of it
+  /// has passed. Call after every frame.
   void AfterFrame();
+  /// Whether the timeline has started.
   bool Started() const { return _started; }
-  /// Seconds of game time since gameplay start (0 before it).
+  /// Seconds of game time since the timeline's start (0 before it).
   double SecondsSinceStart() const;
 
   /// A head was cut; `value` is the payout on its way. Ignored before gameplay start.
@@ -42,7 +50,8 @@ class TimelineRecorder {
 
   void ConnectToHub();
   void WatchNewRanks();
-  void OnStarted();
+  void OnGameStarted();
+  void Begin();
   void OnMoneyChanged(float total);
   void OnPurchase(std::size_t track, int level);
   void Add(TimelineEvent event);
@@ -53,6 +62,7 @@ class TimelineRecorder {
   std::vector<WatchedTrack> _tracks;
   platform::Ref<Managers::ActionManager> _hub;
   std::vector<platform::ScopedConnection> _hubConnections;
+  bool _gameStarted = false;
   bool _started = false;
   double _startTime = 0;
   double _nextSample = 0;

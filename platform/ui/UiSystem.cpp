@@ -30,6 +30,8 @@ void Canvas::OnDisable() {
 // The input system is made first, so its Input phase (fingers) runs before ours.
 UiSystem::UiSystem(Engine& engine) : _input(engine.GetSystem<InputSystem>()) {
   _input.SetOverUiTest([this](Vec2 point) { return IsPointerOverUi(point); });
+  _laidOutWidth = _input.screenWidth();
+  _laidOutHeight = _input.screenHeight();
 }
 
 UiSystem& UiSystem::Get() {
@@ -92,8 +94,46 @@ Button* UiSystem::ButtonAt(Vec2 point) const {
   return hit ? hit->sceneObject()->GetComponentInParent<Button>() : nullptr;
 }
 
+namespace {
+
+void CollectRects(const SceneObject& object,
+                  std::vector<std::pair<Ref<RectTransform>, Vec2>>& out) {
+  if (auto* rect = object.GetComponent<RectTransform>()) {
+    out.emplace_back(rect, rect->anchoredPosition());
+  }
+  for (const Transform* child : object.transform()->children()) {
+    CollectRects(*child->sceneObject(), out);
+  }
+}
+
+}  // namespace
+
+void UiSystem::Reanchor() {
+  const int width = _input.screenWidth();
+  const int height = _input.screenHeight();
+  // Anchored positions are read against the size the layout was made for, then put back
+  // against the new one, parents before children (a child's reference is its parent's
+  // new rectangle).
+  std::vector<std::pair<Ref<RectTransform>, Vec2>> anchored;
+  _input.SetResolution(_laidOutWidth, _laidOutHeight);
+  for (const Canvas* canvas : _canvases) {
+    const Transform* parent = canvas->transform()->parent();
+    if (parent && parent->sceneObject()->GetComponentInParent<Canvas>()) continue;
+    CollectRects(*canvas->sceneObject(), anchored);
+  }
+  _input.SetResolution(width, height);
+  for (const auto& [rect, position] : anchored) {
+    if (RectTransform* live = rect.Get()) live->anchoredPosition(position);
+  }
+  _laidOutWidth = width;
+  _laidOutHeight = height;
+}
+
 void UiSystem::OnPhase(FramePhase phase) {
   if (phase != FramePhase::Input) return;
+  if (_input.screenWidth() != _laidOutWidth || _input.screenHeight() != _laidOutHeight) {
+    Reanchor();
+  }
   for (const Finger* finger : _input.fingersWithLifted()) {
     Ref<Button>& pressed = _pressed[static_cast<std::size_t>(finger->Index())];
     if (finger->Down()) pressed = ButtonAt(finger->ScreenPosition());

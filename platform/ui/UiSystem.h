@@ -17,7 +17,9 @@ class Button;
 /// The UI of one engine: the live canvases, the pointer hit test and button clicks.
 /// Made by the first canvas; it installs the "over UI" test the fingers use and, at
 /// the Input phase (after the fingers were updated), turns a finger that went down
-/// and came up over the same button into a click.
+/// and came up over the same button into a click. When the screen's size changed since
+/// the previous frame it first lays the canvases out again: every rect transform keeps
+/// its anchored position, so elements stay where their anchors hold them.
 class UiSystem final : public EngineSystem {
  public:
   explicit UiSystem(Engine& engine);
@@ -41,10 +43,13 @@ class UiSystem final : public EngineSystem {
 
  private:
   Button* ButtonAt(Vec2 point) const;
+  void Reanchor();
 
   InputSystem& _input;
   std::vector<Canvas*> _canvases;
   std::array<Ref<Button>, InputSystem::kMaxFingers> _pressed{};
+  int _laidOutWidth = 0;
+  int _laidOutHeight = 0;
 };
 
 }  // namespace platform

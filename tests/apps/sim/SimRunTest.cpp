@@ -78,6 +78,10 @@ TEST(SimRun, BalanceWritesTheTimelinePlotsAndSummary) {
       {"--build-index", "0", "--minutes", "0.2", "--balance", (folder / "balance").string()});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.report["feel"].size(), 5u);
+  // Gameplay starts under the boot's loading screen; the timeline when it lifts.
+  const nlohmann::json& timeline = run.report["timeline"];
+  EXPECT_LT(timeline["gameStartedAt"].get<double>(), 1.0);
+  EXPECT_GE(timeline["startedAt"].get<double>(), 4.5);
   for (const char* file :
        {"timeline.csv", "samples.csv", "balance.png", "balance.svg", "summary.md"}) {
     EXPECT_TRUE(std::filesystem::exists(folder / "balance" / file)) << file;

@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/backend/RopeTube.h"
+#include "platform/core/Object.h"
+#include "platform/math/Types.h"
+#include "platform/render/RenderSystem.h"
+
+namespace platform {
+
+class Mesh;
+
+/// One drawn copy of a mesh: its world matrix and its colour (linear light).
+struct MeshInstance {
+  Mat4 model{1.0f};
+  Vec4 color{1.0f};
+};
+
+/// Every instance of one mesh in one render queue, drawn with one call. Instances of a
+/// batch are contiguous in DrawList::instances, from `first`.
+struct MeshBatch {
+  ObjectId mesh;
+  int renderQueue = 2000;
+  bool transparent = false;
+  std::size_t first = 0;
+  std::size_t count = 0;
+  /// Distance of the batch's first instance from the camera (transparent batches are
+  /// drawn far to near).
+  float distance = 0;
+};
+
+/// One camera-facing particle: centre and size, colour (linear light).
+struct ParticleInstance {
+  Vec4 centerSize{0.0f};
+  Vec4 color{1.0f};
+};
+
+/// What a frame draws, built on the CPU from the render module's lists before any GPU
+/// work: the camera, the light, mesh batches, rope tubes, particles and image effects.
+struct DrawList {
+  bool hasCamera = false;
+  Mat4 view{1.0f};
+  Mat4 projection{1.0f};
+  Vec3 cameraPosition{0.0f};
+  /// The camera's pixel rectangle (x, y, width, height) and its clear colour (linear).
+  Vec4 viewport{0.0f};
+  Vec4 clearColor{0, 0, 0, 1};
+
+  /// Towards the light (unit), its colour times intensity, the ambient light (linear).
+  Vec3 toLight{0, 1, 0};
+  Vec3 lightColor{1.0f};
+  Vec3 ambient{0.3f};
+  bool shadows = false;
+  Mat4 lightViewProjection{1.0f};
+
+  std::vector<MeshInstance> instances;
+  /// Opaque batches first (by queue), then transparent ones far to near.
+  std::vector<MeshBatch> batches;
+  /// The ropes' tubes, one mesh for all of them, with one colour per rope.
+  TubeGeometry ropes;
+  std::vector<std::pair<std::size_t, Vec4>> ropeRanges;  // index count, colour
+  std::vector<ParticleInstance> particles;
+  std::vector<const ImageEffectRequest*> imageEffects;
+
+  /// Draw calls this list needs (batches, ropes, particle systems) beside shadows.
+  int sceneDrawCalls = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+#include <memory>
+
+#include "platform/services/Haptics.h"
+
+struct _SDL_GameController;
+
+namespace platform {
+
+/// The game controller the desktop backend has open, if any (shared with the haptics
+/// backend, which must not outlive the controller's handle).
+struct ControllerSlot {
+  _SDL_GameController* controller = nullptr;
+};
+
+/// Haptic presets as a rumble of the connected game controller; without one, the
+/// information line of LogHapticBackend.
+class ControllerHaptics final : public HapticBackend {
+ public:
+  explicit ControllerHaptics(std::shared_ptr<ControllerSlot> slot) : _slot(std::move(slot)) {}
+  void Play(HapticPreset preset) override;
+
+ private:
+  std::shared_ptr<ControllerSlot> _slot;
+  LogHapticBackend _log;
+};
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+
+#include "platform/core/Object.h"
+#include "platform/math/Types.h"
+
+namespace platform::gl {
+
+/// A mesh on the GPU: a vertex array with positions (attribute 0) and normals (1) and
+/// an index buffer.
+struct GpuMesh {
+  GLuint vertexArray = 0;
+  GLuint vertices = 0;
+  GLuint indices = 0;
+  GLsizei indexCount = 0;
+};
+
+/// The GPU copies of the meshes drawn, made on first use and kept by the mesh's id, so a
+/// mesh that died is never drawn from a stale copy (its slot's generation moved on).
+/// Mesh data is taken as fixed once uploaded. Frame thread, with the context current.
+class MeshCache {
+ public:
+  MeshCache() = default;
+  ~MeshCache();
+  MeshCache(const MeshCache&) = delete;
+  MeshCache& operator=(const MeshCache&) = delete;
+
+  /// The GPU mesh of `id`, uploaded now if needed; null when the mesh is gone or empty.
+  const GpuMesh* Get(ObjectId id);
+  /// Replaces the geometry of a mesh rebuilt every frame (the ropes), kept in `mesh`.
+  static void Upload(GpuMesh& mesh, std::span<const Vec3> positions, std::span<const Vec3> normals,
+                     std::span<const std::uint32_t> indices);
+  static void Release(GpuMesh& mesh);
+  /// Frees the copies of meshes that died (cheap: one lookup per cached mesh).
+  void ReleaseDead();
+
+ private:
+  struct IdHash {
+    std::size_t operator()(ObjectId id) const {
+      return (static_cast<std::size_t>(id.index) << 32) ^ id.generation;
+    }
+  };
+  std::unordered_map<ObjectId, GpuMesh, IdHash> _meshes;
+};
+
+}  // namespace platform::gl

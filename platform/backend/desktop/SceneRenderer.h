@@ -1,0 +1,41 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include "platform/backend/DrawList.h"
+#include "platform/backend/desktop/FrameTargets.h"
+#include "platform/backend/desktop/GlProgram.h"
+#include "platform/backend/desktop/MeshCache.h"
+
+namespace platform::gl {
+
+/// Submits a DrawList's 3D part: the shadow map from the light, then the opaque batches
+/// (one instanced call each), the ropes, the transparent batches and the particles, into
+/// the frame targets' scene buffer. Frame thread, with the context current.
+class SceneRenderer {
+ public:
+  /// Builds the programs; on failure `error` names the shader and the renderer is unusable.
+  bool Init(Dialect dialect, std::string& error);
+  ~SceneRenderer();
+
+  /// Draws `list` into `targets` (which must fit the view); returns the draw calls made.
+  int Draw(const DrawList& list, FrameTargets& targets);
+
+ private:
+  int DrawShadows(const DrawList& list, FrameTargets& targets);
+  /// One instanced call per opaque (or per transparent) batch; returns the calls.
+  int DrawBatches(const DrawList& list, bool transparent);
+  void BindInstances(std::size_t first);
+  void UseLit(const DrawList& list, const FrameTargets& targets);
+
+  Program _lit;
+  Program _shadow;
+  Program _particle;
+  MeshCache _meshes;
+  GpuMesh _ropes;
+  GLuint _instanceBuffer = 0;
+  GLuint _particleArray = 0;
+  GLuint _particleCorners = 0;
+  GLuint _particleBuffer = 0;
+};
+
+}  // namespace platform::gl
