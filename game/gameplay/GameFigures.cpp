@@ -18,7 +18,7 @@ std::optional<nlohmann::json> GameFigures() {
   const UpgradeManager* upgrades = UpgradeManager::Instance();
   if (!upgrades) return std::nullopt;
   int unlocked = 0;
-  const std::vector<Peg*> pegs = platform::FindObjectsOfType<Peg>();
+  const std::vector<Peg*> pegs = Peg::OnField();
   for (const Peg* peg : pegs) unlocked += peg->IsChainStrengthEnough() ? 1 : 0;
   const PlayTally& tally = PlayTally::Get();
   nlohmann::json figures = {

@@ -7,6 +7,7 @@
 #include "game/gameplay/PlayTally.h"
 #include "game/gameplay/RopePlayer.h"
 #include "game/gameplay/RopeTenser.h"
+#include "platform/core/Find.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/math/Random.h"
@@ -113,6 +114,7 @@ void Peg::OnChainStrengthChanged(int newLevel) {
   const PegData* kind = data.Get();
   _isChainStrengthEnough = kind && newLevel >= kind->minChainStrengthRankLevel;
   SetDynamic(_isChainStrengthEnough);
+  if (_isChainStrengthEnough) enabled(true);
 }
 
 void Peg::SetDynamic(bool value) {
@@ -133,9 +135,28 @@ void Peg::SetDynamic(bool value) {
   }
 }
 
+std::vector<Peg*> Peg::OnField() {
+  std::vector<Peg*> pegs = platform::FindObjectsOfType<Peg>(true);
+  std::erase_if(pegs, [](const Peg* peg) { return !peg->sceneObject()->activeInHierarchy(); });
+  return pegs;
+}
+
 void Peg::Update() {
   const PegCutParams* params = cutParams.Get();
-  if (!_isChainStrengthEnough || !data || !params) return;
+  // Nothing to check for a locked peg, nor for a stem at rest with no rope near it (its
+  // spring holds it upright): the peg leaves the per-frame list until its kind unlocks,
+  // the rope comes near again (SetNearestElement) or code cuts it, so the untouched
+  // bulk of a large field costs nothing per frame.
+  if (!_isChainStrengthEnough || !data || !params) {
+    enabled(false);
+    return;
+  }
+  if (!_nearestElement && !IsCutting()) {
+    if (const platform::RigidBody* stem = _headJointRigidbody.Get(); stem && stem->IsSleeping()) {
+      enabled(false);
+      return;
+    }
+  }
   const RopeTenser* tenser = _ropeTenser.Get();
   if (tenser && tenser->IsTensed()) {
     CheckAngle(params->cutAngleTensed);
@@ -160,6 +181,8 @@ void Peg::CheckSpin(float threshold) {
 
 void Peg::CutHead() {
   if (IsBroken() || IsCutting()) return;
+  // The routine belongs to this component, which may be resting (see Update).
+  enabled(true);
   _cutCoroutine = StartRoutine(CutRoutine());
   PlayTally::Get().CountCut();
   if (platform::ParticleSystem* particle = cutParticle.Get()) particle->Play();
@@ -264,6 +287,7 @@ void Peg::SetStrandColliderEnabled(bool active) {
 void Peg::SetNearestElement(const platform::RopeElement* element) {
   if (element) {
     _nearestElement = *element;
+    enabled(true);
   } else {
     _nearestElement.reset();
   }

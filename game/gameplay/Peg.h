@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/core/IAction.h"
 #include "game/gameplay/PegCutParams.h"
@@ -27,8 +28,10 @@ class RopeTenser;
 /// whether the head's tilt or the stem's spin passed the threshold for the rope's state,
 /// and then cuts the head: the head flies off, a money pickup jumps into the avatar and
 /// pays when it lands, and after `restoreDelay` a new head grows. A locked peg shows a
-/// greyed look-alike with a lock icon instead and is never cut. Every subscription ends
-/// with the peg.
+/// greyed look-alike with a lock icon instead and is never cut. While its stem sleeps
+/// with no rope segment near it, the peg disables itself (it has nothing to check) and
+/// comes back when a segment nears, its kind unlocks or code cuts it. Every subscription
+/// ends with the peg.
 class Peg final : public platform::Component, public Core::Interfaces::IAction {
   PLATFORM_OBJECT(Peg)
  public:
@@ -64,6 +67,9 @@ class Peg final : public platform::Component, public Core::Interfaces::IAction {
   /// Played at each cut, when set.
   platform::Ref<platform::ParticleSystem> cutParticle;
 
+  /// Every peg on an active scene object, resting (disabled) or not, in scene order.
+  static std::vector<Peg*> OnField();
+
   /// No head: from a cut until the regrowth, and before start.
   bool IsBroken() const { return !_currentHead; }
   /// Whether the cut routine is running.
@@ -78,7 +84,8 @@ class Peg final : public platform::Component, public Core::Interfaces::IAction {
   void FixRotation();
   /// Stores whether the head's rope collider should be on, and applies it to the head.
   void SetStrandColliderEnabled(bool active);
-  /// Records the rope segment last entered by the peg (nullptr forgets it).
+  /// Records the rope segment last entered by the peg (nullptr forgets it); a segment
+  /// brings a resting peg back to its per-frame checks.
   void SetNearestElement(const platform::RopeElement* element);
   bool IsNearestElement(const platform::RopeElement& element) const;
   /// Handler of the chain-strength rank's level changes.

@@ -74,7 +74,7 @@ void UpgradeManager::RememberUnlockedKind() {
 
 PegData* UpgradeManager::ChooseUnlockedKind(int value) const {
   std::vector<PegData*> kinds;
-  for (Peg* peg : platform::FindObjectsOfType<Peg>()) {
+  for (Peg* peg : Peg::OnField()) {
     PegData* kind = peg->data.Get();
     if (kind && std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
   }

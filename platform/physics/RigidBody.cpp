@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/Actor.h"
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -218,6 +219,9 @@ Vec3 RigidBody::GetPointVelocity(const Vec3& worldPoint) const {
 }
 
 bool RigidBody::IsSleeping() const {
+  // A dormant body is asleep by definition; answering from the actor spares the world's
+  // flush, which matters to callers that ask for every body of a large field each frame.
+  if (_actor && _actor->dormant) return true;
   const btRigidBody* rigid = _world ? _world->Simulated(*this) : nullptr;
   return rigid && rigid->getActivationState() == ISLAND_SLEEPING;
 }

@@ -108,7 +108,7 @@ class MainSceneTest : public ::testing::Test {
   static platform::Vec3 AvatarPosition() {
     return Game::RopePlayer::Instance()->playerAvatar->transform()->position();
   }
-  static std::vector<Game::Peg*> Pegs() { return platform::FindObjectsOfType<Game::Peg>(); }
+  static std::vector<Game::Peg*> Pegs() { return Game::Peg::OnField(); }
 
   platform::testutil::TempFolder data;
   platform::CaptureLog log;

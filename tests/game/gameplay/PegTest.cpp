@@ -112,6 +112,32 @@ TEST_F(PegTest, LockedKindShowsItsLookAlikeUntilTheStrengthReachesIt) {
   EXPECT_TRUE(heavy->IsCutting());
 }
 
+TEST_F(PegTest, AnIdlePegRestsUntilTheRopeNearsOrItIsCut) {
+  Game::Peg* locked = MakePeg(MakeKind(2));
+  Frames(2);
+  EXPECT_FALSE(locked->enabled()) << "a locked peg has nothing to check";
+  Seconds(0.5f);  // the head has grown in
+  peg->headJoint->GetComponent<platform::RigidBody>()->Sleep();
+  Frames(2);
+  EXPECT_FALSE(peg->enabled()) << "a sleeping stem with no rope near";
+  EXPECT_EQ(Game::Peg::OnField().size(), 2u) << "resting pegs are still on the field";
+
+  const platform::RopeElement segment{3, 4, 0.1f};
+  peg->SetNearestElement(&segment);
+  EXPECT_TRUE(peg->enabled());
+  Frames(2);
+  EXPECT_TRUE(peg->enabled()) << "kept awake while the rope is near";
+  peg->SetNearestElement(nullptr);
+  Frames(2);
+  EXPECT_FALSE(peg->enabled());
+  peg->CutHead();
+  EXPECT_TRUE(peg->IsCutting()) << "code may cut a resting peg";
+
+  strength->Level(1);
+  strength->BuyNextLevel();
+  EXPECT_TRUE(locked->enabled()) << "unlocking brings it back";
+}
+
 TEST_F(PegTest, RemoteJsonOverwritesOnlyTheFieldsItNames) {
   Game::PegCutParams params;
   params.Overwrite("{}", "Peg");
