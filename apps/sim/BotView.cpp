@@ -38,7 +38,7 @@ ButtonSight SightOf(const UI::UIRankButton& rankButton) {
 void ScreenReader::Scan(double now) {
   _nextScan = std::floor(now) + 1;
   _pegs.clear();
-  for (Game::Peg* peg : platform::FindObjectsOfType<Game::Peg>()) _pegs.emplace_back(peg);
+  for (Game::Peg* peg : Game::Peg::OnField()) _pegs.emplace_back(peg);
   _zone = platform::FindObjectOfType<Game::UpgradeUIActivator>();
 }
 
@@ -60,7 +60,7 @@ BotView ScreenReader::Look() {
   }
   for (const platform::Ref<Game::Peg>& peg : _pegs) {
     const Game::PegData* kind = peg->data.Get();
-    if (!kind || !peg->isActiveAndEnabled()) continue;
+    if (!kind || !peg->sceneObject()->activeInHierarchy()) continue;
     view.pegs.push_back({.position = peg->transform()->position(),
                          .value = kind->moneyValue,
                          .requiredChainStrength = kind->minChainStrengthRankLevel,

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "game/gameplay/UpgradeManager.h"
-#include "platform/core/Find.h"
 
 namespace sim {
 
@@ -24,7 +23,7 @@ void PegWatcher::AfterFrame() {
 void PegWatcher::Scan() {
   std::erase_if(_pegs, [](const auto& entry) { return !entry.first; });
   const int strength = _chainStrength ? _chainStrength->Level() : -1;
-  for (Game::Peg* peg : platform::FindObjectsOfType<Game::Peg>()) {
+  for (Game::Peg* peg : Game::Peg::OnField()) {
     const bool known = std::any_of(_pegs.begin(), _pegs.end(),
                                    [&](const auto& entry) { return entry.first == peg; });
     if (known) continue;
