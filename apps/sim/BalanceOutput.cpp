@@ -94,8 +94,7 @@ std::string SummaryMarkdown(const Timeline& timeline, const FeelFigures& feel) {
   const double earned = timeline.samples.empty() ? 0.0 : timeline.samples.back().earned;
   text += fmt::format(
       "{:.1f} minutes of game time from gameplay start: {} cuts, {} purchases, {} unlocks; "
-      "{:.0f} earned, {:.0f} in hand at the end. {} of {} peg kinds were breakable at "
-      "start.\n\n",
+      "{:.0f} earned, {:.0f} in hand at the end. Peg kinds breakable at start: {} of {}.\n\n",
       timeline.endTime / 60, CountOf(timeline, Kind::Cut), CountOf(timeline, Kind::Purchase),
       CountOf(timeline, Kind::Unlock), earned, money, timeline.pegKindsUnlockedAtStart,
       timeline.pegKinds);
