@@ -3,7 +3,7 @@
 
 #include "apps/sim/BotFinger.h"
 #include "apps/sim/BotPolicy.h"
-#include "apps/sim/BotView.h"
+#include "apps/sim/ScreenReader.h"
 #include "platform/backend/Backend.h"
 
 namespace sim {
@@ -17,7 +17,6 @@ class Bot {
   Bot();
   /// This frame's input events (called at the frame's input phase).
   void Poll(std::vector<platform::InputEvent>& events);
-  const BotPolicy& policy() const { return _policy; }
 
  private:
   ScreenReader _screen;

@@ -2,9 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "game/gameplay/Peg.h"
-#include "game/gameplay/UpgradeUIActivator.h"
-#include "platform/core/Object.h"
 #include "platform/math/Bounds.h"
 #include "platform/math/Types.h"
 
@@ -53,21 +50,6 @@ struct BotView {
   float money = 0;
   int screenWidth = 1080;
   int screenHeight = 1920;
-};
-
-/// Reads the current engine's scene as the bot sees it. Like a player who knows where the
-/// pegs and the zone stand, it looks for them once per game second (and whenever one it
-/// knew is gone) and reads their state every frame.
-class ScreenReader {
- public:
-  BotView Look();
-
- private:
-  void Scan(double now);
-
-  std::vector<platform::Ref<Game::Peg>> _pegs;
-  platform::Ref<Game::UpgradeUIActivator> _zone;
-  double _nextScan = 0;
 };
 
 }  // namespace sim

@@ -1,4 +1,4 @@
-#include "apps/sim/BotView.h"
+#include "apps/sim/ScreenReader.h"
 
 #include <algorithm>
 #include <cmath>
