@@ -8,6 +8,7 @@
 
 #include "framework/core/ActionManager.h"
 #include "framework/rank/Rank.h"
+#include "game/gameplay/GameFigures.h"
 #include "game/ui/UIUpgradeButtons.h"
 #include "tests/game/e2e/MainSceneFixture.h"
 
@@ -99,6 +100,22 @@ TEST_F(MainSceneTest, WalkingThroughTheFirstPegsCutsAndPaysAndRegrows) {
     EXPECT_EQ(peg->data->minChainStrengthRankLevel, 0)
         << peg->sceneObject()->name() << " at " << time;
   }
+}
+
+TEST_F(MainSceneTest, TheSameWalkRepeatsExactly) {
+  auto run = [this] {
+    platform::Prefs::OpenDefault();
+    platform::Prefs::DeleteAll();
+    Boot();
+    Walk(kUp, 2.5f);
+    Walk(kRight, 1.0f);
+    Walk(-kRight, 2.0f);
+    Seconds(1.5f);
+    return *Game::GameFigures();
+  };
+  const nlohmann::json first = run();
+  EXPECT_GT(first["headsCut"].get<int>(), 0);
+  EXPECT_EQ(run(), first);
 }
 
 class PurchaseTest : public MainSceneTest {

@@ -3,7 +3,10 @@
 // remote overwrite of the cut parameters.
 #include <gtest/gtest.h>
 
+#include "game/gameplay/ColorizeRenderers.h"
+#include "game/gameplay/PegStrandColliderTrigger.h"
 #include "game/gameplay/Player.h"
+#include "game/gameplay/PlayerRange.h"
 #include "game/gameplay/RopePlayer.h"
 #include "game/gameplay/RopeTenser.h"
 #include "platform/math/Quaternion.h"
@@ -34,6 +37,7 @@ class PegTest : public GameTest {
   Game::RopeTenser* tenser = nullptr;
   Game::PegData* kind = nullptr;
   Game::Peg* peg = nullptr;
+  std::vector<std::unique_ptr<platform::Material>> materials;
 };
 
 TEST_F(PegTest, TiltCutsAboveTheThresholdOfTheRopeState) {
@@ -155,6 +159,58 @@ TEST_F(PegTest, RemoteJsonOverwritesOnlyTheFieldsItNames) {
   EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "Peg"));
   params.Overwrite("not json", "Peg");
   EXPECT_FLOAT_EQ(params.cutAngleTensed, 12);
+}
+
+TEST_F(PegTest, RangeExitStraightensAPegWithAHeadOnly) {
+  auto* range = Make<Game::PlayerRange>("Range");
+  auto* stranger = Make<platform::BoxCollider>("Stranger");
+  platform::Collider* stem = peg->headJoint->GetComponent<platform::BoxCollider>();
+  Frames(1);
+  const platform::Quat upright = Stem()->rotation();
+  Stem()->rotation(platform::Euler(10, 0, 0));
+  range->OnTriggerExit(*stranger);
+  EXPECT_FALSE(platform::QuatEquals(Stem()->rotation(), upright)) << "untagged: nothing";
+  range->OnTriggerExit(*stem);
+  EXPECT_TRUE(platform::QuatEquals(Stem()->rotation(), upright));
+
+  peg->CutHead();
+  Stem()->rotation(platform::Euler(10, 0, 0));
+  range->OnTriggerExit(*stem);
+  EXPECT_FALSE(platform::QuatEquals(Stem()->rotation(), upright)) << "no head: nothing";
+}
+
+TEST_F(PegTest, StrandTriggerSwitchesTheHeadsRopeColliderAndRegrowthKeepsIt) {
+  auto* strand = Make<Game::PegStrandColliderTrigger>("Strand");
+  platform::Collider* stem = peg->headJoint->GetComponent<platform::BoxCollider>();
+  auto headCollider = [&] {
+    return peg->CurrentHead()->sceneObject()->GetComponent<platform::RopeCollider>();
+  };
+  strand->OnTriggerEnter(*stem);
+  EXPECT_FALSE(headCollider()->enabled());
+  peg->CutHead();
+  Seconds(1.2f);
+  ASSERT_FALSE(peg->IsBroken());
+  EXPECT_FALSE(headCollider()->enabled()) << "a regrown head takes the stored setting";
+  strand->OnTriggerExit(*stem);
+  EXPECT_TRUE(headCollider()->enabled());
+}
+
+TEST_F(PegTest, LockedPegsGreyOutTheirLookAlike) {
+  auto* grey = new platform::Material();
+  auto* own = new platform::Material();
+  materials.emplace_back(grey);
+  materials.emplace_back(own);
+  Game::PegData* heavy = MakeKind(1);
+  platform::SceneObject* look = heavy->staticPrefab.Get();
+  look->AddComponent<platform::MeshRenderer>()->sharedMaterial(own);
+  look->AddComponent<Game::ColorizeRenderers>()->disabledMaterial = grey;
+  Game::Peg* locked = MakePeg(heavy);
+  Frames(1);
+  const auto* renderer =
+      locked->staticParent->GetChild(0)->sceneObject()->GetComponent<platform::MeshRenderer>();
+  EXPECT_EQ(renderer->sharedMaterial(), grey);
+  renderer->sceneObject()->GetComponent<Game::ColorizeRenderers>()->ResetRendererColors();
+  EXPECT_NE(renderer->sharedMaterial(), grey) << "its own material back";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh engine and memory preference store, a captured log, recorded haptics and
-// analytics, the framework's managers (gameplay not started), the four upgrade ranks
+// The UI fixture's engine, store, log and managers (gameplay not started), plus recorded
+// haptics and analytics, the four upgrade ranks
 // with an upgrade manager bound to them, and builders of peg kinds and pegs as the
 // shipped templates lay them out.
 #include <gtest/gtest.h>
@@ -33,22 +33,15 @@
 #include "platform/services/EventLog.h"
 #include "platform/services/Haptics.h"
 #include "platform/ui/Graphic.h"
+#include "tests/framework/ui/UiFixture.h"
 
 namespace game_test {
 
-class GameTest : public ::testing::Test {
+class GameTest : public ui_test::UiTest {
  protected:
   GameTest() {
-    platform::Prefs::Use(nullptr);
     platform::Haptics::Use(haptics);
     platform::EventLog::Use(events);
-    Make<platform::TouchInput>("Touch");
-    platform::SceneObject* coreHolder = platform::SceneObject::Create("Core");
-    coreHolder->SetActive(false);
-    core = coreHolder->AddComponent<Managers::CoreManager>();
-    core->autoStart = false;
-    coreHolder->SetActive(true);
-    game = Make<Managers::GameManager>("Game");
     income = MakeRank("income", "Income");
     speed = MakeRank("speed", "Speed");
     strength = MakeRank("strength", "Chain Strength");
@@ -62,13 +55,6 @@ class GameTest : public ::testing::Test {
   ~GameTest() override {
     engine.reset();
     platform::EventLog::Use(nullptr);
-  }
-
-  template <class T>
-  T* Make(const char* name = "Holder", platform::SceneObject* parent = nullptr) {
-    platform::SceneObject* object = platform::SceneObject::Create(name);
-    if (parent) object->transform()->SetParent(parent->transform(), false);
-    return object->AddComponent<T>();
   }
 
   Rank* MakeRank(std::string guid, std::string name, std::vector<float> prices = {10, 20, 40}) {
@@ -140,7 +126,6 @@ class GameTest : public ::testing::Test {
     return child;
   }
 
-  void Frames(int count, float delta = 1.0f / 60.0f) { engine->RunFrames(count, delta); }
   /// Runs frames until `seconds` of game time have passed (at least one frame).
   void Seconds(float seconds, float delta = 1.0f / 60.0f) {
     Frames(std::max(1, static_cast<int>(seconds / delta + 0.5f)), delta);
@@ -152,14 +137,9 @@ class GameTest : public ::testing::Test {
         std::make_unique<platform::ScriptedInput>(std::move(script)));
   }
 
-  platform::CaptureLog log;
   std::shared_ptr<platform::HapticRecorder> haptics = std::make_shared<platform::HapticRecorder>();
   std::shared_ptr<platform::RecordingEventSink> events =
       std::make_shared<platform::RecordingEventSink>();
-  std::unique_ptr<platform::Engine> engine = std::make_unique<platform::Engine>();
-  Managers::ActionManager* hub = Make<Managers::ActionManager>("Hub");
-  Managers::CoreManager* core = nullptr;
-  Managers::GameManager* game = nullptr;
   Rank* income = nullptr;
   Rank* speed = nullptr;
   Rank* strength = nullptr;

@@ -122,6 +122,13 @@ TEST_F(JoystickTest, InputSwitchedOffNeverShowsOrSteers) {
   EXPECT_EQ(updates.size(), 3u) << "one a frame while the finger is down: registered once";
 }
 
+TEST_F(JoystickTest, ADestroyedJoystickIsNeverCalledAgain) {
+  platform::Object::DestroyImmediate(joystick->sceneObject());
+  Drag(Vec2(500, 500), {Vec2(500, 700)});
+  EXPECT_TRUE(updates.empty());
+  EXPECT_EQ(avatar->Input(), Vec2(0, 0));
+}
+
 TEST_F(JoystickTest, SampleRaisesItsListsWithoutAnAvatar) {
   platform::SceneObject* holder = Child("Sample", canvas);
   holder->SetActive(false);
