@@ -18,13 +18,15 @@ struct MeshInstance {
 };
 
 /// Every instance of one mesh in one render queue, drawn with one call. Instances of a
-/// batch are contiguous in DrawList::instances, from `first`.
+/// batch are contiguous in DrawList::instances, from `first`: the `visibleCount` in the
+/// camera's view, then the rest (shadow casters only).
 struct MeshBatch {
   ObjectId mesh;
   int renderQueue = 2000;
   bool transparent = false;
   std::size_t first = 0;
   std::size_t count = 0;
+  std::size_t visibleCount = 0;
   /// Distance of the batch's first instance from the camera (transparent batches are
   /// drawn far to near).
   float distance = 0;

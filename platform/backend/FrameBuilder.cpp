@@ -69,18 +69,39 @@ void FrameBuilder::Build(Engine& engine, DrawList& out) {
   out.viewport = Vec4(pixels.x, pixels.y, pixels.width, pixels.height);
   out.clearColor = LinearColor(camera->backgroundColor());
 
-  ChooseLight(out);
-  CollectMeshes(out);
+  // The six planes of the view volume (clip space -w..w on each axis), normalised so a
+  // bounding sphere's distance can be compared with its radius.
+  const Mat4 viewProjection = out.projection * out.view;
+  for (int axis = 0; axis < 3; ++axis) {
+    for (int side = 0; side < 2; ++side) {
+      Vec4 plane;
+      for (int column = 0; column < 4; ++column) {
+        const float w = viewProjection[column][3];
+        const float v = viewProjection[column][axis];
+        plane[column] = side == 0 ? w + v : w - v;
+      }
+      _planes[static_cast<std::size_t>(axis * 2 + side)] = plane / glm::length(Vec3(plane));
+    }
+  }
+  ChooseLight(render, out);
+  CollectMeshes(render, out);
   CollectRopes(engine, out);
-  CollectParticles(out);
+  CollectParticles(render, out);
 }
 
-void FrameBuilder::ChooseLight(DrawList& out) {
+bool FrameBuilder::InView(const Vec3& center, float radius) const {
+  for (const Vec4& plane : _planes) {
+    if (glm::dot(Vec3(plane), center) + plane.w < -radius) return false;
+  }
+  return true;
+}
+
+void FrameBuilder::ChooseLight(const RenderSystem& render, DrawList& out) {
   out.toLight = kDefaultToLight;
   out.lightColor = Vec3(0.9f);
   out.ambient = Vec3(kAmbient);
   out.shadows = false;
-  for (const Light* light : RenderSystem::Get().lights()) {
+  for (const Light* light : render.lights()) {
     if (light->type != LightType::Directional) continue;
     out.toLight = -glm::normalize(light->transform()->forward());
     const Vec4 color = LinearColor(light->color);
@@ -90,11 +111,14 @@ void FrameBuilder::ChooseLight(DrawList& out) {
   }
 }
 
-void FrameBuilder::CollectMeshes(DrawList& out) {
-  for (Slot& slot : _slots) slot.instances.clear();
+void FrameBuilder::CollectMeshes(const RenderSystem& render, DrawList& out) {
+  for (Slot& slot : _slots) {
+    slot.visible.clear();
+    slot.hidden.clear();
+  }
   Vec3 low(1e30f);
   Vec3 high(-1e30f);
-  for (Renderer* renderer : RenderSystem::Get().renderers()) {
+  for (Renderer* renderer : render.renderers()) {
     Mesh* mesh = nullptr;
     if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(renderer)) {
       mesh = skinned->sharedMesh.Get();
@@ -107,12 +131,24 @@ void FrameBuilder::CollectMeshes(DrawList& out) {
     const ObjectId id = mesh->id();
     const BatchKey key{id.index, id.generation, queue};
     auto [found, added] = _slotOf.try_emplace(key, _slots.size());
-    if (added) _slots.push_back(Slot{.mesh = id, .queue = queue, .instances = {}});
+    if (added) {
+      const Bounds bounds = mesh->bounds();
+      _slots.push_back(Slot{.mesh = id,
+                            .queue = queue,
+                            .boundsCenter = bounds.center,
+                            .boundsRadius = glm::length(bounds.extents),
+                            .visible = {},
+                            .hidden = {}});
+    }
     Slot& slot = _slots[found->second];
     const Mat4& model = renderer->transform()->localToWorldMatrix();
     const Color color =
         material && material->HasProperty(Material::kColorId) ? material->color() : kDefaultColor;
-    slot.instances.push_back(MeshInstance{model, LinearColor(color)});
+    const float scale = std::max(
+        {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    const Vec3 center(model * Vec4(slot.boundsCenter, 1.0f));
+    auto& into = InView(center, slot.boundsRadius * scale) ? slot.visible : slot.hidden;
+    into.push_back(MeshInstance{model, LinearColor(color)});
     const Vec3 position(model[3]);
     low = glm::min(low, position);
     high = glm::max(high, position);
@@ -120,20 +156,25 @@ void FrameBuilder::CollectMeshes(DrawList& out) {
 
   const Vec3 eye = out.cameraPosition;
   for (Slot& slot : _slots) {
-    if (slot.instances.empty()) continue;
+    if (slot.visible.empty() && slot.hidden.empty()) continue;
     MeshBatch batch;
     batch.mesh = slot.mesh;
     batch.renderQueue = slot.queue;
     batch.transparent = slot.queue >= kTransparentQueue;
     batch.first = out.instances.size();
-    batch.count = slot.instances.size();
-    batch.distance = glm::length(Vec3(slot.instances.front().model[3]) - eye);
-    out.instances.insert(out.instances.end(), slot.instances.begin(), slot.instances.end());
+    batch.visibleCount = slot.visible.size();
+    batch.count = slot.visible.size() + slot.hidden.size();
+    const MeshInstance& front = slot.visible.empty() ? slot.hidden.front() : slot.visible.front();
+    batch.distance = glm::length(Vec3(front.model[3]) - eye);
+    out.instances.insert(out.instances.end(), slot.visible.begin(), slot.visible.end());
+    out.instances.insert(out.instances.end(), slot.hidden.begin(), slot.hidden.end());
     out.batches.push_back(batch);
+    if (batch.visibleCount > 0) ++out.sceneDrawCalls;
   }
   // Slots of meshes that died are dropped, so a long run does not collect them.
   if (_slots.size() > 2 * out.batches.size() + 16) {
-    std::erase_if(_slots, [](const Slot& slot) { return slot.instances.empty(); });
+    std::erase_if(_slots,
+                  [](const Slot& slot) { return slot.visible.empty() && slot.hidden.empty(); });
     _slotOf.clear();
     for (std::size_t i = 0; i < _slots.size(); ++i) {
       _slotOf.emplace(BatchKey{_slots[i].mesh.index, _slots[i].mesh.generation, _slots[i].queue},
@@ -146,7 +187,6 @@ void FrameBuilder::CollectMeshes(DrawList& out) {
                      if (a.transparent) return a.distance > b.distance;
                      return a.renderQueue < b.renderQueue;
                    });
-  out.sceneDrawCalls += static_cast<int>(out.batches.size());
 
   if (out.batches.empty()) return;
   // The shadow map spans the casters (a margin for their size), capped so a far
@@ -177,8 +217,8 @@ void FrameBuilder::CollectRopes(Engine& engine, DrawList& out) {
   }
 }
 
-void FrameBuilder::CollectParticles(DrawList& out) {
-  for (const ParticleSystem* system : RenderSystem::Get().particleSystems()) {
+void FrameBuilder::CollectParticles(const RenderSystem& render, DrawList& out) {
+  for (const ParticleSystem* system : render.particleSystems()) {
     const int count = system->particleCount();
     if (count == 0) continue;
     _particleScratch.resize(static_cast<std::size_t>(count));

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -12,8 +13,10 @@ class Engine;
 /// Builds a frame's DrawList from the render module's lists (renderers, lights,
 /// cameras, particle systems) and the rope system's ropes, never walking every object.
 /// Renderers that share a mesh and a render queue become one batch whatever their
-/// material's colour, so draw calls do not grow with the objects. Keeps its scratch
-/// memory between frames. Frame thread.
+/// material's colour, so draw calls do not grow with the objects. Within a batch the
+/// instances in the camera's view come first (the scene pass draws those; the shadow
+/// pass draws all, since unseen objects cast into the view). Keeps its scratch memory
+/// between frames. Frame thread.
 class FrameBuilder {
  public:
   /// Fills `out` for the main camera (or the first live camera; none: nothing but the
@@ -36,17 +39,23 @@ class FrameBuilder {
   struct Slot {
     ObjectId mesh;
     int queue = 2000;
-    std::vector<MeshInstance> instances;
+    Vec3 boundsCenter{0.0f};
+    float boundsRadius = 0;
+    std::vector<MeshInstance> visible;
+    std::vector<MeshInstance> hidden;
   };
 
-  void CollectMeshes(DrawList& out);
+  void CollectMeshes(const RenderSystem& render, DrawList& out);
   void CollectRopes(Engine& engine, DrawList& out);
-  void CollectParticles(DrawList& out);
-  void ChooseLight(DrawList& out);
+  void CollectParticles(const RenderSystem& render, DrawList& out);
+  void ChooseLight(const RenderSystem& render, DrawList& out);
+  /// Whether a sphere touches the camera's view volume.
+  bool InView(const Vec3& center, float radius) const;
 
   std::unordered_map<BatchKey, std::size_t, BatchKeyHash> _slotOf;
   std::vector<Slot> _slots;
   std::vector<Particle> _particleScratch;
+  std::array<Vec4, 6> _planes{};
 };
 
 /// The colour `srgb` in linear light (what the shaders compute with).

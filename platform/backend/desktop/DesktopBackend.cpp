@@ -109,9 +109,10 @@ void DesktopBackend::Relayout() {
 float DesktopBackend::NextFrameDelta() {
   if (_fixedDelta > 0) return _fixedDelta;
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  const bool vsync = QualitySettings::vSyncCount() > 0;
+  const bool vsync = _swapPaces && QualitySettings::vSyncCount() > 0;
   const int fps = Application::targetFrameRate();
-  // With vertical sync the swap paces; without, the target rate (60 when unset).
+  // With vertical sync the swap paces; without (or when the driver refused it), the
+  // target rate (60 when unset).
   if (!vsync && _lastFrameCounter != 0) {
     const double frameSeconds = 1.0 / (fps > 0 ? fps : 60);
     const auto due = _lastFrameCounter + static_cast<std::uint64_t>(frameSeconds * frequency);
@@ -135,7 +136,7 @@ void DesktopBackend::Present() {
   if (!_engine) return;
   const int swapInterval = QualitySettings::vSyncCount() > 0 ? 1 : 0;
   if (swapInterval != _swapInterval) {
-    SDL_GL_SetSwapInterval(swapInterval);
+    _swapPaces = SDL_GL_SetSwapInterval(swapInterval) == 0 && swapInterval > 0;
     _swapInterval = swapInterval;
   }
   const auto buildBegin = std::chrono::steady_clock::now();

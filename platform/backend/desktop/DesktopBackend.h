@@ -129,6 +129,7 @@ class DesktopBackend final : public Backend {
   float _fixedDelta = 0;
   std::uint64_t _lastFrameCounter = 0;
   int _swapInterval = -1;
+  bool _swapPaces = false;
 };
 
 }  // namespace platform

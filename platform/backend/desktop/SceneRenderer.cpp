@@ -67,16 +67,17 @@ void SceneRenderer::BindInstances(std::size_t first) {
   glVertexAttribDivisor(kColorAttribute, 1);
 }
 
-int SceneRenderer::DrawBatches(const DrawList& list, bool transparent) {
+int SceneRenderer::DrawBatches(const DrawList& list, bool transparent, bool seenOnly) {
   int calls = 0;
   for (const MeshBatch& batch : list.batches) {
-    if (batch.transparent != transparent) continue;
+    const std::size_t count = seenOnly ? batch.visibleCount : batch.count;
+    if (batch.transparent != transparent || count == 0) continue;
     const GpuMesh* mesh = _meshes.Get(batch.mesh);
     if (!mesh) continue;
     glBindVertexArray(mesh->vertexArray);
     BindInstances(batch.first);
     glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(batch.count));
+                            static_cast<GLsizei>(count));
     ++calls;
   }
   return calls;
@@ -94,7 +95,7 @@ int SceneRenderer::DrawShadows(const DrawList& list, FrameTargets& targets) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   // Transparent batches cast no shadow.
-  const int calls = DrawBatches(list, false);
+  const int calls = DrawBatches(list, false, false);
   glDisable(GL_POLYGON_OFFSET_FILL);
   return calls;
 }
@@ -143,7 +144,7 @@ int SceneRenderer::Draw(const DrawList& list, FrameTargets& targets) {
              static_cast<GLsizei>(list.viewport.z), static_cast<GLsizei>(list.viewport.w));
   UseLit(list, targets);
 
-  calls += DrawBatches(list, false);
+  calls += DrawBatches(list, false, true);
 
   if (!list.ropeRanges.empty()) {
     MeshCache::Upload(_ropes, list.ropes.positions, list.ropes.normals, list.ropes.indices);
@@ -169,7 +170,7 @@ int SceneRenderer::Draw(const DrawList& list, FrameTargets& targets) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  calls += DrawBatches(list, true);
+  calls += DrawBatches(list, true, true);
   if (!list.particles.empty()) {
     glUseProgram(_particle.id());
     glUniformMatrix4fv(_particle.Uniform("uView"), 1, GL_FALSE, glm::value_ptr(list.view));

@@ -22,8 +22,9 @@ class SceneRenderer {
 
  private:
   int DrawShadows(const DrawList& list, FrameTargets& targets);
-  /// One instanced call per opaque (or per transparent) batch; returns the calls.
-  int DrawBatches(const DrawList& list, bool transparent);
+  /// One instanced call per opaque (or per transparent) batch, of its instances in view
+  /// (`seenOnly`) or of all; returns the calls.
+  int DrawBatches(const DrawList& list, bool transparent, bool seenOnly);
   void BindInstances(std::size_t first);
   void UseLit(const DrawList& list, const FrameTargets& targets);
 

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "framework/core/StatsManager.h"
 #include "framework/rank/Rank.h"
 #include "platform/app/AppSession.h"
 #include "platform/backend/BackendSystem.h"
@@ -21,6 +22,8 @@
 #include "platform/backend/desktop/DesktopBackend.h"
 #include "platform/backend/desktop/GlProgram.h"
 #include "platform/backend/desktop/Shaders.h"
+#include "platform/core/Find.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
@@ -89,6 +92,10 @@ class DesktopBackendTest : public ::testing::Test {
     }
     _backend = backend.get();
     _backend->UseFixedDelta(1.0f / 60.0f);
+    // The real pointer is parked in the screen's corner, away from every test's
+    // (centred) window, so that no window system motion mixes with the injected events
+    // of tests running side by side.
+    SDL_WarpMouseGlobal(0, 0);
     _pending = std::move(backend);
   }
 
@@ -121,6 +128,26 @@ TEST_F(DesktopBackendTest, TheBootScenesFirstFrameShowsTheLoadingScreen) {
   const std::uint8_t* background = frame.At(5, 5);
   const PixelBox title = BoxOf("Title", *_backend);
   EXPECT_GT(testutil::PixelsUnlike(frame, title.x0, title.y0, title.x1, title.y1, background), 500);
+  EXPECT_EQ(_session->ExitCode(), 0);
+}
+
+// After the boot's wait the main scene is on screen, its statistics overlay readable.
+TEST_F(DesktopBackendTest, AfterBootTheMainSceneShowsWithItsStatisticsOverlay) {
+  Start("scenes/Boot.json");
+  Run(330);
+  ASSERT_NE(Engine::Current().activeScene(), nullptr);
+  EXPECT_EQ(Engine::Current().activeScene()->name(), "Main");
+  const auto* stats = FindObjectOfType<Managers::StatsManager>();
+  ASSERT_NE(stats, nullptr);
+  const Picture frame = Frame();
+  const Rect rect = stats->sceneObject()->GetComponent<RectTransform>()->screenRect();
+  const float scale = 1.0f / _backend->screenScale();
+  // The overlay sits in the lower right; its text differs from what lies behind it.
+  const int x0 = static_cast<int>(rect.x * scale);
+  const int x1 = static_cast<int>((rect.x + rect.width) * scale);
+  const int y1 = frame.height - static_cast<int>(rect.y * scale);
+  const std::uint8_t* behind = frame.At(frame.width / 2, frame.height / 2);
+  EXPECT_GT(testutil::PixelsUnlike(frame, x0, y1 - 120, x1, y1, behind), 200);
   EXPECT_EQ(_session->ExitCode(), 0);
 }
 
@@ -182,6 +209,30 @@ TEST_F(DesktopBackendTest, ShadowsRopesAndParticlesShowWhereTheCameraProjectsThe
   const std::uint8_t* head = PixelAt(frame, *_backend, Vec3(0, 1.1f, 0));
   EXPECT_GT(head[0], head[2] + 80);  // yellow
   EXPECT_LT(_backend->lastFrame().drawCalls, 12) << "nine pegs must not take nine calls";
+}
+
+// A height-fog request whitens what lies low and far; an unknown effect is reported once
+// and draws nothing.
+TEST_F(DesktopBackendTest, TheHeightFogEffectMixesFogIntoTheLowScene) {
+  Start("scenes/Default.json");
+  testutil::RenderedField field(9, 2.0f);
+  Run(1);
+  const Vec3 farGround(0, 0, 15);
+  const int clearGreen = PixelAt(Frame(), *_backend, farGround)[1];
+  const int clearRed = PixelAt(Frame(), *_backend, farGround)[0];
+  Material fog;
+  fog.SetColor("_FogColor", Color{1, 1, 1, 1});
+  fog.SetFloat("_FogHeight", 3);
+  fog.SetFloat("_FogDensity", 0.2f);
+  RenderSystem::Get().AddImageEffect({"HeightFog", &fog});
+  const int unknown = RenderSystem::Get().AddImageEffect({"Bloom", &fog});
+  CaptureLog log;
+  Run(2);
+  const std::uint8_t* fogged = PixelAt(Frame(), *_backend, farGround);
+  EXPECT_GT(fogged[0], clearRed + 60);
+  EXPECT_GE(fogged[1], clearGreen);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+  RenderSystem::Get().RemoveImageEffect(unknown);
 }
 
 // A sprite shows the part of its texture that its rectangle names, the right way up.

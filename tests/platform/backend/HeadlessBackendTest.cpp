@@ -17,6 +17,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/Renderer.h"
 #include "platform/rope/Rope.h"
+#include "tests/support/RenderedField.h"
 
 namespace {
 
@@ -142,9 +143,14 @@ TEST(FrameBuilderTest, ObjectsSharingAMeshAndQueueShareOneBatchWhateverTheirColo
   ASSERT_EQ(list.batches.size(), 2u);
   EXPECT_FALSE(list.batches[0].transparent);
   EXPECT_EQ(list.batches[0].count, 100u);
+  // Only the cubes near x 0 are in the camera's view (five units ahead, 60 degrees high,
+  // 9:16); the others are drawn into the shadow map alone, after the seen ones.
+  EXPECT_EQ(list.batches[0].visibleCount, 3u);
+  EXPECT_FLOAT_EQ(list.instances[2].model[3].x, 2.0f);
   EXPECT_TRUE(list.batches[1].transparent);
   EXPECT_EQ(list.batches[1].count, 2u);
   EXPECT_EQ(list.instances.size(), 102u);
+  EXPECT_EQ(list.batches[1].visibleCount, 2u);
   EXPECT_EQ(list.sceneDrawCalls, 2);
   // Colours travel per instance, in linear light.
   EXPECT_NEAR(list.instances[1].color.r, 1.0f, 1e-6f);
@@ -174,6 +180,33 @@ TEST(FrameBuilderTest, TakesTheFirstDirectionalLightAndDrawsRopesAsTubes) {
   ASSERT_EQ(list.ropeRanges.size(), 1u);
   EXPECT_EQ(list.ropeRanges[0].first, list.ropes.indices.size());
   EXPECT_EQ(list.sceneDrawCalls, 2);
+}
+
+// The same field run twice gives the same draw list, bit for bit.
+TEST(FrameBuilderTest, RepeatedRunsBuildTheSameDrawList) {
+  auto run = [] {
+    Engine engine;
+    testutil::RenderedField field(16, 1.5f);
+    field.burst->Play();
+    engine.RunFrames(20, 1.0f / 60.0f);
+    FrameBuilder builder;
+    DrawList list;
+    builder.Build(engine, list);
+    std::vector<float> flat;
+    for (const MeshInstance& instance : list.instances) {
+      const float* values = &instance.model[0][0];
+      flat.insert(flat.end(), values, values + 16);
+    }
+    for (const ParticleInstance& particle : list.particles) {
+      flat.insert(flat.end(), {particle.centerSize.x, particle.centerSize.y, particle.centerSize.z,
+                               particle.color.a});
+    }
+    flat.insert(flat.end(), {list.ropes.positions.front().x, list.ropes.positions.back().z});
+    return flat;
+  };
+  const std::vector<float> first = run();
+  EXPECT_GT(first.size(), 33u * 16u);
+  EXPECT_EQ(first, run());
 }
 
 TEST(FrameBuilderTest, WithoutACameraNothingButTheUiIsDrawn) {

@@ -59,6 +59,24 @@ TEST_F(CanvasTest, StretchedLayoutFollowsTheParentRectangle) {
   ExpectRect(bar->screenRect(), 20, 1660, 1040, 200);
 }
 
+// When the screen changes size, elements keep their place relative to their anchors (at
+// the next frame's input phase), nested ones against their parent's new rectangle.
+TEST_F(CanvasTest, AResizedScreenKeepsTheLayoutAnchored) {
+  RectTransform* top = Element("top", nullptr, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0.5f, 1),
+                               Vec2(0, -100), Vec2(600, 120));
+  RectTransform* panel =
+      Element("panel", nullptr, Vec2(0, 0), Vec2(1, 0.5f), Vec2(0.5f), Vec2(0, 0), Vec2(-40, -40));
+  RectTransform* corner = Element("corner", panel->transform(), Vec2(1, 0), Vec2(1, 0), Vec2(1, 0),
+                                  Vec2(-10, 10), Vec2(100, 50));
+  engine.RunFrame(0.1f);
+  Screen::SetResolution(1080, 2400);
+  engine.RunFrame(0.1f);
+  ExpectRect(top->screenRect(), 240, 2400 - 100 - 120, 600, 120);
+  ExpectRect(panel->screenRect(), 20, 20, 1040, 1160);
+  ExpectRect(corner->screenRect(), 20 + 1040 - 10 - 100, 20 + 10, 100, 50);
+  EXPECT_NEAR(top->anchoredPosition().y, -100, 1e-3f);
+}
+
 TEST_F(CanvasTest, AnchoredLayoutWithPivotAndScale) {
   RectTransform* button = Element("button", nullptr, {1, 0}, {1, 0}, {1, 0}, {-30, 40}, {200, 100});
   ExpectRect(button->screenRect(), 850, 40, 200, 100);
