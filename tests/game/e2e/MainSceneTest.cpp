@@ -3,6 +3,7 @@
 // same data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -77,8 +78,11 @@ TEST_F(MainSceneTest, FingerDraggedUpWalksAtSpeedAndTheBoundsHoldTheAvatar) {
 TEST_F(MainSceneTest, WalkingThroughTheFirstPegsCutsAndPaysAndRegrows) {
   Boot();
   std::vector<std::pair<float, Game::Peg*>> cuts;
+  std::vector<std::pair<float, Game::Peg*>> restores;
   for (Game::Peg* peg : Pegs()) {
     peg->onPegCut.Add([&cuts, peg] { cuts.emplace_back(platform::Time::time(), peg); });
+    peg->onPegRestored.Add(
+        [&restores, peg] { restores.emplace_back(platform::Time::time(), peg); });
   }
   std::vector<std::pair<float, float>> payments;
   Managers::ActionManager::Instance()->OnGameMoneyChanged.Add(
@@ -91,7 +95,12 @@ TEST_F(MainSceneTest, WalkingThroughTheFirstPegsCutsAndPaysAndRegrows) {
   const float income = Game::UpgradeManager::Instance()->Income();
   EXPECT_NEAR(payments.front().first - cutTime, 1.0f, 1.5f * kFrame);
   EXPECT_FLOAT_EQ(payments.front().second, first->data->moneyValue * income);
-  EXPECT_FALSE(first->IsBroken()) << "grown back after its restore delay";
+  // The rope may sweep the regrown head off again before the walk ends.
+  const auto regrown = std::find_if(restores.begin(), restores.end(), [&](const auto& restore) {
+    return restore.second == first && restore.first > cutTime;
+  });
+  ASSERT_NE(regrown, restores.end()) << "grown back after its restore delay";
+  EXPECT_NEAR(regrown->first - cutTime, first->restoreDelay, 1.5f * kFrame);
 
   // Sideways through the locked rows just beyond the cluster, and back.
   Walk(kRight, 1.5f);
