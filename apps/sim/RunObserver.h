@@ -9,7 +9,8 @@
 namespace sim {
 
 /// Everything the simulator watches while a run goes: the timeline (with the game's
-/// cuts and unlocks) and the world digests. Constructed after the engine and destroyed before it.
+/// cuts and unlocks) and the world digests. Constructed after the engine and destroyed
+/// before it.
 class RunObserver {
  public:
   /// Call after every frame.

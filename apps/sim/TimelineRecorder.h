@@ -31,7 +31,8 @@ class TimelineRecorder {
   /// Seconds of game time since the timeline's start (0 before it).
   double SecondsSinceStart() const;
 
-  /// A head was cut; `value` is the payout on its way. Ignored before gameplay start.
+  /// A head was cut; `value` is the payout on its way. Ignored before the timeline's start,
+  /// like every event.
   void RecordCut(const std::string& kind, float value);
   /// A peg kind became breakable at chain strength `chainStrength`.
   void RecordUnlock(const std::string& kind, int chainStrength);
