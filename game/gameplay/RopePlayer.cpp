@@ -44,10 +44,6 @@ void RopePlayer::Start() {
   }
 }
 
-void RopePlayer::Update() {
-  _canTriggerLightHaptic = platform::Time::time() >= _nextHapticTime;
-}
-
 void RopePlayer::FixedUpdate() {
   platform::Rope* driven = rope.Get();
   const UpgradeManager* upgrades = _upgradeManager.Get();
@@ -64,7 +60,8 @@ void RopePlayer::FixedUpdate() {
 
 void RopePlayer::TryLightHaptic() {
   const float now = platform::Time::time();
-  if (now < _nextHapticTime) return;
+  _canTriggerLightHaptic = now >= _nextHapticTime;
+  if (!_canTriggerLightHaptic) return;
   platform::Haptics::Play(platform::HapticPreset::LightImpact);
   _nextHapticTime = now + hapticRate;
   _canTriggerLightHaptic = false;

@@ -42,7 +42,6 @@ class RopePlayer final : public Managers::Singleton<RopePlayer>, public Core::In
 
   void OnCreate() override;
   void Start() override;
-  void Update() override;
   void FixedUpdate() override;
 
  private:
