@@ -228,7 +228,9 @@ TEST_F(DesktopBackendTest, TheHeightFogEffectMixesFogIntoTheLowScene) {
   const int unknown = RenderSystem::Get().AddImageEffect({"Bloom", &fog});
   CaptureLog log;
   Run(2);
-  const std::uint8_t* fogged = PixelAt(Frame(), *_backend, farGround);
+  // The picture is kept: the pixel pointer reads into it.
+  const Picture foggedFrame = Frame();
+  const std::uint8_t* fogged = PixelAt(foggedFrame, *_backend, farGround);
   EXPECT_GT(fogged[0], clearRed + 60);
   EXPECT_GE(fogged[1], clearGreen);
   EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
