@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
                  "time unless --minutes)");
   app.add_option("--sweep", sweepPath,
                  "Run every setting of this grid of content overrides, each in its own "
-                 "process, and print their feel figures")
+                 "process, and print their feel figures (15 minutes of game time unless "
+                 "--minutes)")
       ->check(CLI::ExistingFile);
   app.add_option("--jobs", jobs, "Processes a sweep runs at once (default: every core)")
       ->check(CLI::PositiveNumber);
@@ -66,12 +67,14 @@ int main(int argc, char** argv) {
   if ((!balanceDir.empty() || !sweepPath.empty()) && inputPath.empty()) bot = true;
 
   if (!sweepPath.empty()) {
+    std::vector<std::string> forwarded(argv + 1, argv + argc);
+    // Every feel target is decided within fifteen minutes of play.
+    if (minutesOption->count() == 0) forwarded.insert(forwarded.end(), {"--minutes", "15"});
     // Each run gets its own copy of the content folder in force here.
     platform::ContentRoot::Set(options.contentDir);
     return sim::RunSweepCommand({.sweepFile = sweepPath,
                                  .jobs = jobs,
-                                 .childArguments = sim::ChildArguments(
-                                     std::vector<std::string>(argv + 1, argv + argc), bot)});
+                                 .childArguments = sim::ChildArguments(forwarded, bot)});
   }
 
   sim::PlayResult result = sim::Play(options, {.frames = frames,
