@@ -28,8 +28,12 @@ nlohmann::json BuildReport(const RunFigures& figures) {
       {"scenes", scenes},
       {"activeScene", engine.activeScene() ? engine.activeScene()->name() : ""},
       {"liveObjects", platform::Object::LiveCount()},
-      {"frameCost",
-       {{"meanMicros", figures.meanFrameMicros}, {"maxMicros", figures.maxFrameMicros}}},
+      {"timing",
+       {{"meanFrameMicros", figures.meanFrameMicros},
+        {"maxFrameMicros", figures.maxFrameMicros},
+        {"wallSeconds", figures.wallSeconds},
+        {"timesRealTime",
+         figures.wallSeconds > 0 ? platform::Time::time() / figures.wallSeconds : 0.0}}},
   };
   if (auto* core = Managers::CoreManager::Instance()) {
     report["session"] = {{"level", core->Level()},

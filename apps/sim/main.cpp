@@ -4,14 +4,14 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <iostream>
-#include <memory>
+#include <thread>
 
-#include "apps/sim/SimReport.h"
+#include "apps/sim/Play.h"
+#include "apps/sim/SweepCommand.h"
 #include "platform/app/AppSession.h"
-#include "platform/backend/HeadlessBackend.h"
+#include "platform/assets/ContentRoot.h"
 #include "platform/core/Log.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +22,10 @@ int main(int argc, char** argv) {
   float delta = 1.0f / 60.0f;
   std::string reportPath;
   std::string inputPath;
+  double minutes = 0;
+  std::string balanceDir;
+  std::string sweepPath;
+  int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   auto* sceneOption = app.add_option("--scene", options.scene, "Scene file (content path or file)");
   app.add_option("--build-index", options.buildIndex, "Scene by build index (default: 0)")
       ->excludes(sceneOption);
@@ -36,35 +40,58 @@ int main(int argc, char** argv) {
   app.add_option("--remote-config", options.remoteConfig,
                  "Remote settings source: an http(s) URL or a JSON file (default: none, so "
                  "boot completes from the cache or the defaults)");
-  app.add_option("--input", inputPath, "Scripted input file (finger, mouse and key events)");
+  auto* inputOption =
+      app.add_option("--input", inputPath, "Scripted input file (finger, mouse and key events)");
+  bool bot = false;
+  app.add_flag("--bot", bot,
+               "Play with the bot's finger (the default of --balance and --sweep without "
+               "--input)")
+      ->excludes(inputOption);
+  auto* minutesOption =
+      app.add_option("--minutes", minutes,
+                     "Run this many minutes of game time from gameplay start (instead of "
+                     "--frames)")
+          ->check(CLI::PositiveNumber);
+  app.add_option("--balance", balanceDir,
+                 "Write the timeline, plots and a summary into this folder (an hour of game "
+                 "time unless --minutes)");
+  app.add_option("--sweep", sweepPath,
+                 "Run every setting of this grid of content overrides, each in its own "
+                 "process, and print their feel figures (15 minutes of game time unless "
+                 "--minutes)")
+      ->check(CLI::ExistingFile);
+  app.add_option("--jobs", jobs, "Processes a sweep runs at once (default: every core)")
+      ->check(CLI::PositiveNumber);
   CLI11_PARSE(app, argc, argv);
+  if (!balanceDir.empty() && minutesOption->count() == 0) minutes = 60;
+  if ((!balanceDir.empty() || !sweepPath.empty()) && inputPath.empty()) bot = true;
 
-  bool inputOk = true;
-  auto input = platform::LoadInputScript(inputPath, inputOk);
-  if (!inputOk) return 1;
-
-  platform::AppSession session(
-      options, std::make_unique<platform::HeadlessBackend>(delta, std::move(input)));
-  sim::RunFigures figures;
-  double totalMicros = 0;
-  for (int i = 0; i < frames && session.started(); ++i) {
-    const auto begin = std::chrono::steady_clock::now();
-    session.RunFrame();
-    const double micros =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
-    totalMicros += micros;
-    figures.maxFrameMicros = std::max(figures.maxFrameMicros, micros);
-    ++figures.frames;
+  if (!sweepPath.empty()) {
+    std::vector<std::string> forwarded(argv + 1, argv + argc);
+    // Every feel target is decided within fifteen minutes of play.
+    if (minutesOption->count() == 0) forwarded.insert(forwarded.end(), {"--minutes", "15"});
+    // Each run gets its own copy of the content folder in force here.
+    platform::ContentRoot::Set(options.contentDir);
+    return sim::RunSweepCommand({.sweepFile = sweepPath,
+                                 .jobs = jobs,
+                                 .childArguments = sim::ChildArguments(forwarded, bot)});
   }
-  figures.meanFrameMicros = figures.frames > 0 ? totalMicros / figures.frames : 0;
-  session.Quit();
 
-  const std::string report = sim::BuildReport(figures).dump(2);
+  sim::PlayResult result = sim::Play(options, {.frames = frames,
+                                               .minutes = minutes,
+                                               .delta = delta,
+                                               .bot = bot,
+                                               .inputPath = inputPath,
+                                               .balanceDir = balanceDir});
+  const std::string report = result.report.dump(2);
   std::cout << report << '\n';
   if (!reportPath.empty()) {
     std::ofstream out(reportPath);
     out << report << '\n';
-    if (!out) platform::Log::Error("Cannot write the report to " + reportPath);
+    if (!out) {
+      platform::Log::Error("Cannot write the report to " + reportPath);
+      return 1;
+    }
   }
-  return session.ExitCode();
+  return result.exitCode;
 }

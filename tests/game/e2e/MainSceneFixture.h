@@ -2,7 +2,8 @@
 // The shipped game, headless: a data folder with a file preference store, remote
 // settings that complete from the defaults in the frame after the fetch, a captured log
 // and recorded haptics and analytics. Boot() starts at build index 0 and runs until
-// gameplay has started in the main scene; the helpers drive it with scripted fingers.
+// gameplay has started in the main scene and the boot scene's loading screen, which takes
+// the touches while it shows, is gone; the helpers drive it with scripted fingers.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -56,7 +57,10 @@ class MainSceneTest : public ::testing::Test {
     remote.waitInFrame = true;
     platform::RemoteConfigService::Get().Configure(remote);
     ASSERT_NE(platform::SceneManager::LoadScene(0), nullptr);
-    for (int i = 0; i < 1200 && !Started(); ++i) engine->RunFrame(kFrame);
+    for (int i = 0; i < 1200 && (!Started() || platform::SceneManager::GetSceneByBuildIndex(0));
+         ++i) {
+      engine->RunFrame(kFrame);
+    }
     ASSERT_TRUE(Started());
   }
   /// Gameplay runs and the boot scene, whose loading screen covers the screen, is gone.

@@ -1,0 +1,26 @@
+#pragma once
+#include <vector>
+
+#include "apps/sim/BotView.h"
+#include "game/gameplay/Peg.h"
+#include "game/gameplay/UpgradeUIActivator.h"
+#include "platform/core/Object.h"
+
+namespace sim {
+
+/// Reads the current engine's scene as the bot sees it. Like a player who knows where the
+/// pegs and the zone stand, it looks for them once per game second (and whenever one it
+/// knew is gone) and reads their state every frame.
+class ScreenReader {
+ public:
+  BotView Look();
+
+ private:
+  void Scan(double now);
+
+  std::vector<platform::Ref<Game::Peg>> _pegs;
+  platform::Ref<Game::UpgradeUIActivator> _zone;
+  double _nextScan = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,116 @@
+#include "apps/sim/Timeline.h"
+
+#include <fmt/format.h>
+
+namespace sim {
+namespace {
+
+// Names come from content; a comma or quote in one must not shift the columns.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+}  // namespace
+
+const char* EventName(TimelineEvent::Kind kind) {
+  switch (kind) {
+    case TimelineEvent::Kind::Start:
+      return "start";
+    case TimelineEvent::Kind::Cut:
+      return "cut";
+    case TimelineEvent::Kind::Purchase:
+      return "purchase";
+    case TimelineEvent::Kind::Unlock:
+      return "unlock";
+  }
+  return "";
+}
+
+void WriteEventsCsv(const Timeline& timeline, std::ostream& out) {
+  out << "time,event,name,level,amount,money\n";
+  for (const TimelineEvent& event : timeline.events) {
+    using Kind = TimelineEvent::Kind;
+    const bool named = event.kind != Kind::Start;
+    const bool leveled = event.kind == Kind::Purchase || event.kind == Kind::Unlock;
+    const bool priced = event.kind == Kind::Cut || event.kind == Kind::Purchase;
+    out << fmt::format("{},{},{},{},{},{}\n", event.time, EventName(event.kind),
+                       named ? CsvField(event.name) : "",
+                       leveled ? std::to_string(event.level) : "",
+                       priced ? fmt::format("{}", event.amount) : "", event.money);
+  }
+}
+
+std::vector<double> IncomePerMinute(const Timeline& timeline) {
+  constexpr double kWindowSeconds = 60;
+  const std::vector<TimelineSample>& samples = timeline.samples;
+  std::vector<double> rates;
+  std::size_t from = 0;
+  for (const TimelineSample& sample : samples) {
+    while (samples[from].time < sample.time - kWindowSeconds) ++from;
+    const double span = sample.time - samples[from].time;
+    rates.push_back(span > 0 ? (sample.earned - samples[from].earned) * 60 / span : 0);
+  }
+  return rates;
+}
+
+void WriteSamplesCsv(const Timeline& timeline, std::ostream& out) {
+  out << "time,money,earned,incomePerMinute";
+  for (const std::string& track : timeline.tracks) out << ',' << CsvField(track);
+  out << '\n';
+  const std::vector<double> rates = IncomePerMinute(timeline);
+  for (std::size_t i = 0; i < timeline.samples.size(); ++i) {
+    const TimelineSample& sample = timeline.samples[i];
+    out << fmt::format("{},{},{},{}", sample.time, sample.money, sample.earned, rates[i]);
+    for (int level : sample.levels) out << ',' << level;
+    out << '\n';
+  }
+}
+
+nlohmann::json TimelineToJson(const Timeline& timeline) {
+  nlohmann::json events = nlohmann::json::array();
+  for (const TimelineEvent& event : timeline.events) {
+    nlohmann::json row = {{"time", event.time}, {"event", EventName(event.kind)}};
+    switch (event.kind) {
+      case TimelineEvent::Kind::Start:
+        break;
+      case TimelineEvent::Kind::Cut:
+        row["kind"] = event.name;
+        row["value"] = event.amount;
+        break;
+      case TimelineEvent::Kind::Purchase:
+        row["track"] = event.name;
+        row["level"] = event.level;
+        row["price"] = event.amount;
+        break;
+      case TimelineEvent::Kind::Unlock:
+        row["kind"] = event.name;
+        row["chainStrength"] = event.level;
+        break;
+    }
+    row["money"] = event.money;
+    events.push_back(std::move(row));
+  }
+  nlohmann::json samples = nlohmann::json::array();
+  for (const TimelineSample& sample : timeline.samples) {
+    samples.push_back({{"time", sample.time},
+                       {"money", sample.money},
+                       {"earned", sample.earned},
+                       {"levels", sample.levels}});
+  }
+  return {{"events", std::move(events)},
+          {"moneyOverTime", std::move(samples)},
+          {"tracks", timeline.tracks},
+          {"pegKinds", timeline.pegKinds},
+          {"pegKindsUnlockedAtStart", timeline.pegKindsUnlockedAtStart},
+          {"endTime", timeline.endTime},
+          {"gameStartedAt", timeline.gameStartedAt},
+          {"startedAt", timeline.startedAt}};
+}
+
+}  // namespace sim
