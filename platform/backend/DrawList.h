@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/backend/RopeTube.h"
@@ -11,18 +12,23 @@ namespace platform {
 
 class Mesh;
 
-/// One drawn copy of a mesh: its world matrix and its colour (linear light).
+/// One drawn copy of a mesh: its world matrix, its colour (linear light) and its main
+/// texture's tiling (x, y) and offset (z, w).
 struct MeshInstance {
   Mat4 model{1.0f};
   Vec4 color{1.0f};
+  Vec4 uvScaleOffset{1, 1, 0, 0};
 };
 
-/// Every instance of one mesh in one render queue, drawn with one call. Instances of a
+/// Every instance of one mesh in one render queue with one main texture, drawn with one
+/// call. Instances of a
 /// batch are contiguous in DrawList::instances, from `first`: the `visibleCount` in the
 /// camera's view, then the rest (shadow casters only).
 struct MeshBatch {
   ObjectId mesh;
   int renderQueue = 2000;
+  /// The main texture's content path; empty for none (drawn as white).
+  std::string texture;
   bool transparent = false;
   std::size_t first = 0;
   std::size_t count = 0;

@@ -94,6 +94,13 @@ void FrameBuilder::Build(Engine& engine, DrawList& out) {
   CollectParticles(render, out);
 }
 
+std::size_t FrameBuilder::TextureIndex(const std::string& path) {
+  const auto found = std::find(_textures.begin(), _textures.end(), path);
+  if (found != _textures.end()) return static_cast<std::size_t>(found - _textures.begin());
+  _textures.push_back(path);
+  return _textures.size() - 1;
+}
+
 bool FrameBuilder::InView(const Vec3& center, float radius) const {
   for (const Vec4& plane : _planes) {
     if (glm::dot(Vec3(plane), center) + plane.w < -radius) return false;
@@ -133,13 +140,15 @@ void FrameBuilder::CollectMeshes(const RenderSystem& render, DrawList& out) {
     if (!mesh) continue;
     const Material* material = renderer->sharedMaterial();
     const int queue = QueueOf(material);
+    const std::size_t texture = material ? TextureIndex(material->mainTexture()) : 0;
     const ObjectId id = mesh->id();
-    const BatchKey key{id.index, id.generation, queue};
+    const BatchKey key{id.index, id.generation, queue, texture};
     auto [found, added] = _slotOf.try_emplace(key, _slots.size());
     if (added) {
       const Bounds bounds = mesh->bounds();
       _slots.push_back(Slot{.mesh = id,
                             .queue = queue,
+                            .texture = texture,
                             .boundsCenter = bounds.center,
                             .boundsRadius = glm::length(bounds.extents),
                             .visible = {},
@@ -153,7 +162,8 @@ void FrameBuilder::CollectMeshes(const RenderSystem& render, DrawList& out) {
         {glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
     const Vec3 center(model * Vec4(slot.boundsCenter, 1.0f));
     auto& into = InView(center, slot.boundsRadius * scale) ? slot.visible : slot.hidden;
-    into.push_back(MeshInstance{model, LinearColor(color)});
+    into.push_back(MeshInstance{model, LinearColor(color),
+                                material ? material->mainTextureScaleOffset() : Vec4(1, 1, 0, 0)});
     const Vec3 position(model[3]);
     low = glm::min(low, position);
     high = glm::max(high, position);
@@ -165,6 +175,7 @@ void FrameBuilder::CollectMeshes(const RenderSystem& render, DrawList& out) {
     MeshBatch batch;
     batch.mesh = slot.mesh;
     batch.renderQueue = slot.queue;
+    batch.texture = _textures[slot.texture];
     batch.transparent = slot.queue >= kTransparentQueue;
     batch.first = out.instances.size();
     batch.visibleCount = slot.visible.size();
@@ -182,7 +193,8 @@ void FrameBuilder::CollectMeshes(const RenderSystem& render, DrawList& out) {
                   [](const Slot& slot) { return slot.visible.empty() && slot.hidden.empty(); });
     _slotOf.clear();
     for (std::size_t i = 0; i < _slots.size(); ++i) {
-      _slotOf.emplace(BatchKey{_slots[i].mesh.index, _slots[i].mesh.generation, _slots[i].queue},
+      _slotOf.emplace(BatchKey{_slots[i].mesh.index, _slots[i].mesh.generation, _slots[i].queue,
+                               _slots[i].texture},
                       i);
     }
   }

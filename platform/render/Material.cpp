@@ -21,6 +21,8 @@ PLATFORM_REGISTER_TYPE(Material, "platform::Material") {
   type.Base<DataAsset>()
       .Field("shaderName", &Material::_shaderName, reflect::kAuthored)
       .Field("renderQueue", &Material::_renderQueue, reflect::kAuthored)
+      .Field("mainTexture", &Material::_mainTexture, reflect::kAuthored)
+      .Field("mainTextureScaleOffset", &Material::_mainTextureScaleOffset, reflect::kAuthored)
       .Field("floats", &Material::_floats, reflect::kAuthored)
       .Field("ints", &Material::_ints, reflect::kAuthored)
       .Field("vectors", &Material::_vectors, reflect::kAuthored)
@@ -57,6 +59,8 @@ std::unique_ptr<Material> Material::CopyOf(const Material& source) {
   auto copy = std::make_unique<Material>(source._shaderName);
   copy->name(source.name() + " (Instance)");
   copy->_renderQueue = source._renderQueue;
+  copy->_mainTexture = source._mainTexture;
+  copy->_mainTextureScaleOffset = source._mainTextureScaleOffset;
   copy->_floats = source._floats;
   copy->_ints = source._ints;
   copy->_vectors = source._vectors;

@@ -34,8 +34,8 @@ struct ColorProperty : MaterialProperty<Color> {
   PLATFORM_RECORD(ColorProperty)
 };
 
-/// What a renderer draws with: a shader by name, named float, int, vector, colour and
-/// matrix properties, shader keywords and a render queue. Shared materials are data
+/// What a renderer draws with: a shader by name, a main texture, named float, int, vector,
+/// colour and matrix properties, shader keywords and a render queue. Shared materials are data
 /// assets (owned by the asset database, or by the code that made them); a renderer's
 /// own copy is owned by that renderer (Renderer::material). Reading a property the
 /// material does not have gives zero (transparent black, the identity matrix).
@@ -55,6 +55,14 @@ class Material final : public DataAsset {
   /// The draw order bucket; -1 means the shader's own.
   int renderQueue() const { return _renderQueue; }
   void renderQueue(int value) { _renderQueue = value; }
+
+  /// The main texture: an image's path in the content folder, sampled times the colour;
+  /// empty for none (the colour alone).
+  const std::string& mainTexture() const { return _mainTexture; }
+  void mainTexture(std::string path) { _mainTexture = std::move(path); }
+  /// The main texture's tiling (x, y) and offset (z, w): uv * tiling + offset.
+  const Vec4& mainTextureScaleOffset() const { return _mainTextureScaleOffset; }
+  void mainTextureScaleOffset(const Vec4& value) { _mainTextureScaleOffset = value; }
 
   bool HasProperty(int id) const;
   bool HasProperty(std::string_view name) const { return HasProperty(NameHash(name)); }
@@ -99,6 +107,8 @@ class Material final : public DataAsset {
 
   std::string _shaderName = "Standard";
   int _renderQueue = -1;
+  std::string _mainTexture;
+  Vec4 _mainTextureScaleOffset{1, 1, 0, 0};
   std::vector<FloatProperty> _floats;
   std::vector<IntProperty> _ints;
   std::vector<VectorProperty> _vectors;

@@ -10,8 +10,8 @@
 
 namespace platform::gl {
 
-/// A mesh on the GPU: a vertex array with positions (attribute 0) and normals (1) and
-/// an index buffer.
+/// A mesh on the GPU: a vertex array with positions (attribute 0), normals (1) and
+/// texture coordinates (2) and an index buffer.
 struct GpuMesh {
   GLuint vertexArray = 0;
   GLuint vertices = 0;
@@ -32,8 +32,9 @@ class MeshCache {
   /// The GPU mesh of `id`, uploaded now if needed; null when the mesh is gone or empty.
   const GpuMesh* Get(ObjectId id);
   /// Replaces the geometry of a mesh rebuilt every frame (the ropes), kept in `mesh`.
+  /// Missing normals read as up, missing texture coordinates as (0, 0).
   static void Upload(GpuMesh& mesh, std::span<const Vec3> positions, std::span<const Vec3> normals,
-                     std::span<const std::uint32_t> indices);
+                     std::span<const Vec2> uv, std::span<const std::uint32_t> indices);
   static void Release(GpuMesh& mesh);
   /// Frees the copies of meshes that died (cheap: one lookup per cached mesh).
   void ReleaseDead();

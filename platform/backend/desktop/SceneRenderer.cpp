@@ -7,10 +7,13 @@
 namespace platform::gl {
 namespace {
 
-// Instance attributes 3..6 (model matrix columns) and 7 (colour) of the lit and shadow
-// programs.
+// Instance attributes 3..6 (model matrix columns), 7 (colour) and 8 (texture tiling and
+// offset) of the lit and shadow programs.
 constexpr GLuint kModelAttribute = 3;
 constexpr GLuint kColorAttribute = 7;
+constexpr GLuint kUvScaleOffsetAttribute = 8;
+// The lit program's main texture unit (the shadow map takes unit 0).
+constexpr GLint kMainTextureUnit = 1;
 // Particle instance attribute: centre and size.
 constexpr GLuint kCenterAttribute = 8;
 
@@ -26,6 +29,7 @@ bool SceneRenderer::Init(Dialect dialect, std::string& error) {
                              dialect, error);
   if (!_particle.valid()) return false;
   glGenBuffers(1, &_instanceBuffer);
+  _white = MakeWhiteTexture();
 
   MakeCornerQuad(_particleArray, _particleCorners);
   glGenBuffers(1, &_particleBuffer);
@@ -47,6 +51,7 @@ SceneRenderer::~SceneRenderer() {
     if (buffer) glDeleteBuffers(1, &buffer);
   }
   if (_particleArray) glDeleteVertexArrays(1, &_particleArray);
+  if (_white) glDeleteTextures(1, &_white);
 }
 
 // Points the bound vertex array's instance attributes at instance `first` of the
@@ -64,6 +69,11 @@ void SceneRenderer::BindInstances(std::size_t first) {
   glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
                         reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
   glVertexAttribDivisor(kColorAttribute, 1);
+  glEnableVertexAttribArray(kUvScaleOffsetAttribute);
+  glVertexAttribPointer(
+      kUvScaleOffsetAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(MeshInstance),
+      reinterpret_cast<const void*>(base + offsetof(MeshInstance, uvScaleOffset)));
+  glVertexAttribDivisor(kUvScaleOffsetAttribute, 1);
 }
 
 int SceneRenderer::DrawBatches(const DrawList& list, bool transparent, bool seenOnly) {
@@ -73,6 +83,10 @@ int SceneRenderer::DrawBatches(const DrawList& list, bool transparent, bool seen
     if (batch.transparent != transparent || count == 0) continue;
     const GpuMesh* mesh = _meshes.Get(batch.mesh);
     if (!mesh) continue;
+    // A texture that failed to load draws as white, the material's colour alone.
+    const GLuint texture = batch.texture.empty() ? 0 : _textures.Get(batch.texture, true);
+    glActiveTexture(GL_TEXTURE0 + kMainTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture : _white);
     glBindVertexArray(mesh->vertexArray);
     BindInstances(batch.first);
     glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
@@ -114,6 +128,7 @@ void SceneRenderer::UseLit(const DrawList& list, const FrameTargets& targets) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, targets.shadowMap());
   glUniform1i(_lit.Uniform("uShadowMap"), 0);
+  glUniform1i(_lit.Uniform("uMainTex"), kMainTextureUnit);
 }
 
 int SceneRenderer::Draw(const DrawList& list, FrameTargets& targets) {
@@ -146,7 +161,9 @@ int SceneRenderer::Draw(const DrawList& list, FrameTargets& targets) {
   calls += DrawBatches(list, false, true);
 
   if (!list.ropeRanges.empty()) {
-    MeshCache::Upload(_ropes, list.ropes.positions, list.ropes.normals, list.ropes.indices);
+    MeshCache::Upload(_ropes, list.ropes.positions, list.ropes.normals, {}, list.ropes.indices);
+    glActiveTexture(GL_TEXTURE0 + kMainTextureUnit);
+    glBindTexture(GL_TEXTURE_2D, _white);
     glBindVertexArray(_ropes.vertexArray);
     // One instance, the identity, coloured per rope through a constant attribute.
     for (GLuint column = 0; column < 4; ++column) {
@@ -156,6 +173,7 @@ int SceneRenderer::Draw(const DrawList& list, FrameTargets& targets) {
       glVertexAttrib4fv(kModelAttribute + column, glm::value_ptr(identity));
     }
     glDisableVertexAttribArray(kColorAttribute);
+    glDisableVertexAttribArray(kUvScaleOffsetAttribute);
     std::size_t offset = 0;
     for (const auto& [count, color] : list.ropeRanges) {
       glVertexAttrib4fv(kColorAttribute, glm::value_ptr(color));
@@ -186,6 +204,7 @@ int SceneRenderer::Draw(const DrawList& list, FrameTargets& targets) {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
+  glActiveTexture(GL_TEXTURE0);
   return calls;
 }
 

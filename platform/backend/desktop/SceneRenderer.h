@@ -5,6 +5,7 @@
 #include "platform/backend/desktop/FrameTargets.h"
 #include "platform/backend/desktop/GlProgram.h"
 #include "platform/backend/desktop/MeshCache.h"
+#include "platform/backend/desktop/TextureCache.h"
 
 namespace platform::gl {
 
@@ -23,7 +24,7 @@ class SceneRenderer {
  private:
   int DrawShadows(const DrawList& list, FrameTargets& targets);
   /// One instanced call per opaque (or per transparent) batch, of its instances in view
-  /// (`seenOnly`) or of all; returns the calls.
+  /// (`seenOnly`) or of all, with its main texture bound; returns the calls.
   int DrawBatches(const DrawList& list, bool transparent, bool seenOnly);
   void BindInstances(std::size_t first);
   void UseLit(const DrawList& list, const FrameTargets& targets);
@@ -32,6 +33,8 @@ class SceneRenderer {
   Program _shadow;
   Program _particle;
   MeshCache _meshes;
+  TextureCache _textures{"Scene: material texture"};
+  GLuint _white = 0;
   GpuMesh _ropes;
   GLuint _instanceBuffer = 0;
   GLuint _particleArray = 0;

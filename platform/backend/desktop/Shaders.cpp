@@ -2,25 +2,30 @@
 
 namespace platform::gl {
 
-// Instance attributes: the model matrix in four columns (locations 3..6) and the linear
-// colour (7); the matrix's inverse transpose keeps normals right under uneven scale.
+// Instance attributes: the model matrix in four columns (locations 3..6), the linear
+// colour (7) and the main texture's tiling and offset (8); the matrix's inverse
+// transpose keeps normals right under uneven scale. Untextured batches sample white.
 const ShaderSource kLitShader{"lit", R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aColor;
+layout(location = 8) in vec4 aUvScaleOffset;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 out vec3 vNormal;
+out vec2 vUv;
 out vec4 vColor;
 out vec4 vLightSpace;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
   vNormal = transpose(inverse(mat3(model))) * aNormal;
+  vUv = aUv * aUvScaleOffset.xy + aUvScaleOffset.zw;
   vColor = aColor;
   vLightSpace = uLightViewProjection * world;
   gl_Position = uViewProjection * world;
@@ -28,8 +33,10 @@ void main() {
 )",
                               R"(
 in vec3 vNormal;
+in vec2 vUv;
 in vec4 vColor;
 in vec4 vLightSpace;
+uniform sampler2D uMainTex;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -55,7 +62,8 @@ float Lit() {
 void main() {
   vec3 n = normalize(vNormal);
   float diffuse = max(dot(n, uToLight), 0.0) * Lit();
-  oColor = vec4(vColor.rgb * (uAmbient + uLightColor * diffuse), vColor.a);
+  vec4 albedo = texture(uMainTex, vUv) * vColor;
+  oColor = vec4(albedo.rgb * (uAmbient + uLightColor * diffuse), albedo.a);
 }
 )"};
 

@@ -1,14 +1,10 @@
 #include "platform/backend/desktop/UiRenderer.h"
 
-#include <stb_image.h>
-
 #include <algorithm>
 
-#include "platform/assets/ContentRoot.h"
 #include "platform/backend/FrameBuilder.h"
 #include "platform/backend/desktop/Shaders.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
@@ -44,12 +40,7 @@ bool UiRenderer::Init(Dialect dialect, const std::string& fontFile, std::string&
   _program = Program::Build(kUiShader.name, kUiShader.vertex, kUiShader.fragment, dialect, error);
   if (!_program.valid()) return false;
   if (!_font.Load(fontFile, error)) return false;
-  const unsigned char white[] = {255, 255, 255, 255};
-  glGenTextures(1, &_white);
-  glBindTexture(GL_TEXTURE_2D, _white);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  _white = MakeWhiteTexture();
 
   glGenVertexArrays(1, &_vertexArray);
   glBindVertexArray(_vertexArray);
@@ -69,9 +60,6 @@ bool UiRenderer::Init(Dialect dialect, const std::string& fontFile, std::string&
 }
 
 UiRenderer::~UiRenderer() {
-  for (auto& [path, texture] : _sprites) {
-    if (texture) glDeleteTextures(1, &texture);
-  }
   if (_white) glDeleteTextures(1, &_white);
   if (_vertexBuffer) glDeleteBuffers(1, &_vertexBuffer);
   if (_indexBuffer) glDeleteBuffers(1, &_indexBuffer);
@@ -92,48 +80,12 @@ void UiRenderer::AddQuad(const Rect& rect, const Vec4& uv, const Vec4& color, GL
   _vertices.push_back({Vec2(x1, y1), Vec2(uv.z, uv.w), color});
 }
 
-GLuint UiRenderer::SpriteTexture(const std::string& path) {
-  auto found = _sprites.find(path);
-  if (found != _sprites.end()) return found->second;
-  GLuint texture = 0;
-  ContentLocation location;
-  std::string error;
-  if (!ContentRoot::LocateFile(path, location, error)) {
-    Log::Error("UI: sprite texture " + path + ": " + error);
-  } else {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    // Rows bottom-up, as sprite rectangles count from the lower left.
-    stbi_set_flip_vertically_on_load(1);
-    unsigned char* pixels =
-        stbi_load(location.file.string().c_str(), &width, &height, &channels, 4);
-    if (!pixels) {
-      Log::Error("UI: cannot read the sprite texture " + location.display);
-    } else {
-      glGenTextures(1, &texture);
-      glBindTexture(GL_TEXTURE_2D, texture);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   pixels);
-      glGenerateMipmap(GL_TEXTURE_2D);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      stbi_image_free(pixels);
-    }
-  }
-  // A texture that failed is remembered as none, so the error is logged once.
-  _sprites.emplace(path, texture);
-  return texture;
-}
-
 void UiRenderer::AddImage(const Image& image, const Vec4& tint) {
   const RectTransform* rect = image.rectTransform();
   if (!rect) return;
   const Vec4 color = LinearColor(image.color) * tint;
   const Sprite* sprite = image.sprite.Get();
-  const GLuint texture = sprite ? SpriteTexture(sprite->texture) : 0;
+  const GLuint texture = sprite ? _sprites.Get(sprite->texture, false) : 0;
   if (!texture) {
     AddQuad(rect->screenRect(), kFullUv, color, _white, 0);
     return;

@@ -2,11 +2,11 @@
 #include <epoxy/gl.h>
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/backend/desktop/FontAtlas.h"
 #include "platform/backend/desktop/GlProgram.h"
+#include "platform/backend/desktop/TextureCache.h"
 #include "platform/math/Bounds.h"
 #include "platform/math/Types.h"
 
@@ -56,7 +56,6 @@ class UiRenderer {
   void AddLabels();
   void AddSlider(const SceneObject& object);
   void AddQuad(const Rect& rect, const Vec4& uv, const Vec4& color, GLuint texture, int mode);
-  GLuint SpriteTexture(const std::string& path);
 
   Program _program;
   FontAtlas _font;
@@ -68,7 +67,7 @@ class UiRenderer {
   float _pixelsPerScreenPixel = 1;
   std::vector<Vertex> _vertices;
   std::vector<Run> _runs;
-  std::unordered_map<std::string, GLuint> _sprites;
+  TextureCache _sprites{"UI: sprite texture"};
 };
 
 }  // namespace platform::gl

@@ -337,6 +337,55 @@ TEST_F(DesktopBackendTest, ASpriteShowsItsPartOfTheTexture) {
   EXPECT_LT(centre[0], 10);
 }
 
+// A material's main texture shows on its mesh times the colour, tiled as the material
+// says; one whose image is missing logs one error naming the file and draws in its colour.
+TEST_F(DesktopBackendTest, AMaterialsTextureShowsOnItsMeshAndAMissingOneLeavesTheColour) {
+  // 64 x 64: red where u < 0.5, blue beyond.
+  std::vector<std::uint8_t> pixels;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      pixels.insert(pixels.end(), {x < 32 ? std::uint8_t{255} : std::uint8_t{0}, 0,
+                                   x < 32 ? std::uint8_t{0} : std::uint8_t{255}, 255});
+    }
+  }
+  const fs::path halves = _data / "halves.png";
+  ASSERT_TRUE(stbi_write_png(halves.string().c_str(), 64, 64, 4, pixels.data(), 64 * 4));
+  CaptureLog log;
+  Start("scenes/Default.json");
+  testutil::RenderedField field(1, 2.0f);
+  field.ground.color(Color::white);
+  field.ground.mainTexture(halves.string());
+  Material missing;
+  missing.color(Color{0.95f, 0.75f, 0.2f, 1});
+  missing.mainTexture("textures/NoSuchImage.png");
+  testutil::RenderedField::Add(Mesh::Primitive(PrimitiveType::Cube), Vec3(2, 0.5f, -6), Vec3(1),
+                               &missing);
+  Run(2);
+  Picture frame = Frame();
+  // The ground plane's u runs along x: red on the left of its middle, blue on the right.
+  const std::uint8_t* left = PixelAt(frame, *_backend, Vec3(-3, 0, 3));
+  const std::uint8_t* right = PixelAt(frame, *_backend, Vec3(3, 0, 3));
+  EXPECT_GT(left[0], left[2] + 80);
+  EXPECT_LT(left[1], 40);
+  EXPECT_GT(right[2], right[0] + 80);
+  EXPECT_LT(right[1], 40);
+  const std::uint8_t* cube = PixelAt(frame, *_backend, Vec3(2, 1.0f, -6));
+  EXPECT_GT(cube[0], cube[2] + 80);  // yellow, untextured
+  EXPECT_GT(cube[1], cube[2] + 40);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "textures/NoSuchImage.png"));
+
+  // Tiled twice (repeating), those points fall in the other halves of their tiles.
+  field.ground.mainTextureScaleOffset(Vec4(2, 1, 0, 0));
+  Run(1);
+  frame = Frame();
+  left = PixelAt(frame, *_backend, Vec3(-3, 0, 3));
+  right = PixelAt(frame, *_backend, Vec3(3, 0, 3));
+  EXPECT_GT(left[2], left[0] + 80);
+  EXPECT_GT(right[0], right[2] + 80);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+}
+
 TEST_F(DesktopBackendTest, AMouseClickOnARankButtonBuysALevel) {
   Start("scenes/RankDemo.json");
   Prefs::SetFloat("main_money", 100);

@@ -228,6 +228,51 @@ TEST(FrameBuilderTest, ObjectsSharingAMeshAndQueueShareOneBatchWhateverTheirColo
   EXPECT_NEAR(LinearColor(Color{0.5f, 0.5f, 0.5f, 1}).r, 0.214f, 1e-3f);
 }
 
+// Instancing holds per texture: materials naming one image share a batch whatever their
+// tiling (which travels per instance), another image or none splits it.
+TEST(FrameBuilderTest, TheMainTextureSplitsBatchesAndTilingTravelsPerInstance) {
+  Engine engine;
+  MakeCamera();
+  Material plain;
+  Material grid;
+  grid.mainTexture("textures/Grid.png");
+  Material tiledGrid;
+  tiledGrid.mainTexture("textures/Grid.png");
+  tiledGrid.mainTextureScaleOffset(Vec4(4, 2, 0.5f, 0));
+  Material plate;
+  plate.mainTexture("textures/Plate.png");
+  MakeCube(Vec3(0, 0, 5), &plain);
+  MakeCube(Vec3(0.5f, 0, 5), &grid);
+  MakeCube(Vec3(-0.5f, 0, 5), &tiledGrid);
+  MakeCube(Vec3(0, 0.5f, 5), &plate);
+  MakeCube(Vec3(0, -0.5f, 5), nullptr);
+  engine.RunFrame(0.1f);
+
+  FrameBuilder builder;
+  DrawList list;
+  for (int frame = 0; frame < 2; ++frame) {
+    builder.Build(engine, list);
+    ASSERT_EQ(list.batches.size(), 3u);
+    std::vector<std::pair<std::string, std::size_t>> batches;
+    for (const MeshBatch& batch : list.batches) batches.emplace_back(batch.texture, batch.count);
+    std::sort(batches.begin(), batches.end());
+    const std::vector<std::pair<std::string, std::size_t>> expected = {
+        {"", 2}, {"textures/Grid.png", 2}, {"textures/Plate.png", 1}};
+    EXPECT_EQ(batches, expected);
+    EXPECT_EQ(list.sceneDrawCalls, 3);
+  }
+  const auto grids = std::find_if(list.batches.begin(), list.batches.end(), [](const MeshBatch& b) {
+    return b.texture == "textures/Grid.png";
+  });
+  ASSERT_NE(grids, list.batches.end());
+  std::vector<Vec4> tilings;
+  for (std::size_t i = grids->first; i < grids->first + grids->count; ++i) {
+    tilings.push_back(list.instances[i].uvScaleOffset);
+  }
+  EXPECT_NE(std::find(tilings.begin(), tilings.end(), Vec4(1, 1, 0, 0)), tilings.end());
+  EXPECT_NE(std::find(tilings.begin(), tilings.end(), Vec4(4, 2, 0.5f, 0)), tilings.end());
+}
+
 TEST(FrameBuilderTest, TakesTheFirstDirectionalLightAndDrawsRopesAsTubes) {
   Engine engine;
   MakeCamera();

@@ -1,0 +1,33 @@
+#pragma once
+#include <epoxy/gl.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
+namespace platform::gl {
+
+/// Images of the content folder as sRGB, mipmapped GL textures, loaded with stb on first
+/// use and kept by path and wrap mode. Rows run bottom-up, so uv (0, 0) is the image's
+/// lower left. Frame thread, with the context current.
+class TextureCache {
+ public:
+  /// `what` names the users in errors ("UI: sprite texture").
+  explicit TextureCache(std::string what) : _what(std::move(what)) {}
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  /// The texture of content path `path`, clamped at its edges or repeated; 0 when the
+  /// file is missing or not an image (one error naming it, logged on the first try).
+  GLuint Get(const std::string& path, bool repeat);
+
+ private:
+  std::string _what;
+  std::map<std::pair<std::string, bool>, GLuint> _textures;
+};
+
+/// A new 1x1 opaque white texture: what an untextured draw samples.
+GLuint MakeWhiteTexture();
+
+}  // namespace platform::gl
