@@ -1,7 +1,5 @@
 #include "apps/sim/Sweep.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -10,6 +8,8 @@
 
 #include "apps/sim/ChildProcess.h"
 #include "platform/assets/ContentRoot.h"
+#include "platform/core/DataFile.h"
+#include "platform/reflect/JsonText.h"
 
 namespace sim {
 namespace {
@@ -142,12 +142,13 @@ bool WriteOverriddenContent(const std::filesystem::path& from, const std::filesy
         error = file + ": cannot read the content file";
         return false;
       }
-      Json parsed = Json::parse(text, nullptr, false);
-      if (parsed.is_discarded()) {
-        error = file + ": not valid JSON";
+      std::string problem;
+      std::optional<Json> parsed = platform::reflect::ParseJson(text, problem);
+      if (!parsed) {
+        error = file + ": " + problem;
         return false;
       }
-      document = documents.emplace(file, std::move(parsed)).first;
+      document = documents.emplace(file, std::move(*parsed)).first;
     }
     const auto pointer = PointerOf(entry.pointer);
     if (!pointer || !document->second.contains(*pointer)) {
@@ -202,15 +203,14 @@ std::string SweepTable(const SweepPlan& plan, const std::vector<SweepResult>& re
 std::vector<SweepResult> RunSweep(const SweepPlan& plan, const SweepOptions& options) {
   const auto grid = SweepGrid(plan);
   std::vector<SweepResult> results(grid.size());
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "ropefield-sweep-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
+  std::string folderError;
+  const std::filesystem::path base = platform::MakeTemporaryFolder("ropefield-sweep", folderError);
+  if (base.empty()) {
     for (std::size_t i = 0; i < grid.size(); ++i) {
-      results[i] = {grid[i], -1, {}, "cannot make a temporary folder"};
+      results[i] = {grid[i], -1, {}, "cannot make a temporary folder: " + folderError};
     }
     return results;
   }
-  const std::filesystem::path base = pattern;
   auto folderOf = [&](std::size_t i) { return base / std::to_string(i + 1); };
 
   std::map<int, std::size_t> running;

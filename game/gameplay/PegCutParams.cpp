@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/core/Log.h"
+#include "platform/reflect/JsonText.h"
 
 PLATFORM_REGISTER_TYPE(Game::PegCutParams, "Game::PegCutParams") {
   using Game::PegCutParams;
@@ -18,8 +19,9 @@ PLATFORM_REGISTER_TYPE(Game::PegCutParams, "Game::PegCutParams") {
 namespace Game {
 
 void PegCutParams::Overwrite(const std::string& json, const std::string& source) {
+  std::string problem;
   const platform::reflect::Json document =
-      platform::reflect::Json::parse(json, nullptr, /*allow_exceptions=*/false);
+      platform::reflect::ParseJson(json, problem).value_or(platform::reflect::Json());
   if (!document.is_object()) {
     platform::Log::Error("Remote value " + source + " is not a JSON object; cut thresholds kept");
     return;

@@ -1,32 +1,17 @@
 #include "platform/app/AppSession.h"
 
-#include <random>
-#include <system_error>
+#include <string>
 
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/SceneManager.h"
 #include "platform/backend/BackendSystem.h"
+#include "platform/core/DataFile.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/RemoteConfigService.h"
 
 namespace platform {
-namespace {
-
-std::filesystem::path MakeTemporaryFolder() {
-  std::random_device random;
-  std::error_code error;
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    auto folder = std::filesystem::temp_directory_path(error) /
-                  ("ropefield-run-" + std::to_string(random()) + std::to_string(random()));
-    if (std::filesystem::create_directories(folder, error)) return folder;
-  }
-  Log::Error("Cannot create a temporary data folder: " + error.message());
-  return {};
-}
-
-}  // namespace
 
 AppSession::AppSession(const AppOptions& options, std::unique_ptr<Backend> backend) {
   // Counts start here: what an earlier session logged is not this run's failure.
@@ -35,7 +20,9 @@ AppSession::AppSession(const AppOptions& options, std::unique_ptr<Backend> backe
   if (!options.dataDir.empty()) {
     DataFolder::Set(options.dataDir);
   } else if (!options.userDataByDefault) {
-    _temporaryFolder = MakeTemporaryFolder();
+    std::string error;
+    _temporaryFolder = MakeTemporaryFolder("ropefield-run", error);
+    if (_temporaryFolder.empty()) Log::Error("Cannot create a temporary data folder: " + error);
     DataFolder::Set(_temporaryFolder);
   } else {
     DataFolder::Set({});

@@ -1,6 +1,7 @@
 #include "platform/core/DataFile.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -122,6 +123,21 @@ std::optional<std::string> ReadDataFile(const std::filesystem::path& path, std::
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
   return bytes;
+}
+
+std::filesystem::path MakeTemporaryFolder(std::string_view prefix, std::string& error) {
+  std::error_code systemError;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(systemError);
+  if (systemError) {
+    error = "no temporary folder: " + systemError.message();
+    return {};
+  }
+  std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
+  if (!::mkdtemp(pattern.data())) {
+    error = "cannot make a folder in " + base.string() + ": " + std::strerror(errno);
+    return {};
+  }
+  return pattern;
 }
 
 }  // namespace platform

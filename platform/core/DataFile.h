@@ -24,4 +24,9 @@ std::optional<std::string> ReadDataFile(
     const std::filesystem::path& path, std::string& error,
     std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
+/// Makes a new folder "<system temp>/<prefix>-XXXXXX" that only this user can enter,
+/// created atomically under a fresh name (never an existing folder or a planted link);
+/// empty, with `error` saying why, when none can be made. The caller removes it.
+std::filesystem::path MakeTemporaryFolder(std::string_view prefix, std::string& error);
+
 }  // namespace platform
