@@ -1,12 +1,12 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "platform/backend/gl/GlApi.h"
 
 #include <string>
 #include <unordered_set>
 
 #include "platform/backend/DrawList.h"
-#include "platform/backend/desktop/FrameTargets.h"
-#include "platform/backend/desktop/GlProgram.h"
+#include "platform/backend/gl/FrameTargets.h"
+#include "platform/backend/gl/GlProgram.h"
 #include "platform/core/Log.h"
 #include "platform/render/ImageEffect.h"
 

@@ -1,4 +1,4 @@
-#include "platform/backend/desktop/GlProgram.h"
+#include "platform/backend/gl/GlProgram.h"
 
 #include <utility>
 

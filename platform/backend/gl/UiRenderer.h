@@ -1,12 +1,12 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "platform/backend/gl/GlApi.h"
 
 #include <string>
 #include <vector>
 
-#include "platform/backend/desktop/FontAtlas.h"
-#include "platform/backend/desktop/GlProgram.h"
-#include "platform/backend/desktop/TextureCache.h"
+#include "platform/backend/gl/FontAtlas.h"
+#include "platform/backend/gl/GlProgram.h"
+#include "platform/backend/gl/TextureCache.h"
 #include "platform/math/Bounds.h"
 #include "platform/math/Types.h"
 

@@ -1,4 +1,4 @@
-#include "platform/backend/desktop/Shaders.h"
+#include "platform/backend/gl/Shaders.h"
 
 namespace platform::gl {
 

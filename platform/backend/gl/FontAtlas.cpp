@@ -1,4 +1,4 @@
-#include "platform/backend/desktop/FontAtlas.h"
+#include "platform/backend/gl/FontAtlas.h"
 
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>

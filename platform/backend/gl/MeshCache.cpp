@@ -1,4 +1,4 @@
-#include "platform/backend/desktop/MeshCache.h"
+#include "platform/backend/gl/MeshCache.h"
 
 #include <cstddef>
 #include <vector>

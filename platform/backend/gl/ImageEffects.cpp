@@ -1,10 +1,10 @@
-#include "platform/backend/desktop/ImageEffects.h"
+#include "platform/backend/gl/ImageEffects.h"
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/backend/FrameBuilder.h"
 #include "platform/backend/ImageEffectChain.h"
-#include "platform/backend/desktop/Shaders.h"
+#include "platform/backend/gl/Shaders.h"
 #include "platform/core/Log.h"
 #include "platform/render/Material.h"
 

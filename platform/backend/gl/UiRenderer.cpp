@@ -1,9 +1,9 @@
-#include "platform/backend/desktop/UiRenderer.h"
+#include "platform/backend/gl/UiRenderer.h"
 
 #include <algorithm>
 
 #include "platform/backend/FrameBuilder.h"
-#include "platform/backend/desktop/Shaders.h"
+#include "platform/backend/gl/Shaders.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"

@@ -1,4 +1,4 @@
-#include "platform/backend/desktop/TextureCache.h"
+#include "platform/backend/gl/TextureCache.h"
 
 #include <stb_image.h>
 

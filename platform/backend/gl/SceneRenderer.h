@@ -1,11 +1,11 @@
 #pragma once
-#include <epoxy/gl.h>
+#include "platform/backend/gl/GlApi.h"
 
 #include "platform/backend/DrawList.h"
-#include "platform/backend/desktop/FrameTargets.h"
-#include "platform/backend/desktop/GlProgram.h"
-#include "platform/backend/desktop/MeshCache.h"
-#include "platform/backend/desktop/TextureCache.h"
+#include "platform/backend/gl/FrameTargets.h"
+#include "platform/backend/gl/GlProgram.h"
+#include "platform/backend/gl/MeshCache.h"
+#include "platform/backend/gl/TextureCache.h"
 
 namespace platform::gl {
 

@@ -1,4 +1,4 @@
-#include "platform/backend/desktop/FrameTargets.h"
+#include "platform/backend/gl/FrameTargets.h"
 
 namespace platform::gl {
 namespace {

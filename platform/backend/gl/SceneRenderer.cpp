@@ -1,8 +1,8 @@
-#include "platform/backend/desktop/SceneRenderer.h"
+#include "platform/backend/gl/SceneRenderer.h"
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/backend/desktop/Shaders.h"
+#include "platform/backend/gl/Shaders.h"
 
 namespace platform::gl {
 namespace {
