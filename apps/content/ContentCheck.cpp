@@ -1,5 +1,8 @@
 #include "apps/content/ContentCheck.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "apps/content/ContentFiles.h"
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/BuildSettings.h"
@@ -24,6 +27,32 @@ bool CheckScene(const std::string& path, std::string& error) {
   return false;
 }
 
+/// The build list's entries name files that load: a scene that is missing, or a resource
+/// that is not a data asset, fails the game at run time. Returns the errors found.
+std::vector<std::string> CheckBuildList(const platform::BuildSettings& build) {
+  std::vector<std::string> errors;
+  const std::string place = "content/" + build.file() + ": ";
+  for (int index = 0; index < build.sceneCount(); ++index) {
+    const std::string& path = *build.ScenePath(index);
+    platform::ContentLocation location;
+    std::string cause;
+    std::error_code status;
+    if (!platform::ContentRoot::Locate(path, location, cause)) {
+      errors.push_back(place + "/scenes/" + std::to_string(index) + ": " + cause);
+    } else if (!std::filesystem::is_regular_file(location.file, status)) {
+      errors.push_back(place + "/scenes/" + std::to_string(index) + ": no scene file " + path);
+    }
+  }
+  for (const auto& [name, path] : build.resources()) {
+    platform::AssetDatabase database(platform::Engine::Current());
+    std::string cause;
+    if (!database.AcquireAsset(path, cause)) {
+      errors.push_back(place + "/resources/" + name + ": " + cause);
+    }
+  }
+  return errors;
+}
+
 }  // namespace
 
 CheckReport CheckContent() {
@@ -35,6 +64,7 @@ CheckReport CheckContent() {
   std::string error;
   platform::BuildSettings build;
   note(platform::BuildSettings::Read(build, error), error);
+  for (const std::string& problem : CheckBuildList(build)) report.errors.push_back(problem);
   platform::LayerNames layers;
   note(platform::LayerNames::Read(layers, error), error);
 

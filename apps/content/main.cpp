@@ -3,6 +3,7 @@
 //   content schema [--output FILE]        the JSON Schema of content files
 //   content check                          load every content file, report every error
 //   content spawn-pegs TEMPLATE [...]      fill a level template's peg spawner
+//   content fuzz-dictionary --output FILE  the content fuzz target's dictionary
 // Every command takes --content DIR (the content folder; the build's by default).
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "apps/content/ContentCheck.h"
 #include "apps/content/ContentFormat.h"
+#include "apps/content/FuzzDictionary.h"
 #include "apps/content/SchemaBuilder.h"
 #include "apps/content/SpawnerFile.h"
 #include "platform/assets/ContentRoot.h"
@@ -42,6 +44,15 @@ int RunCheck() {
   return report.errors.empty() ? 0 : 1;
 }
 
+int RunFuzzDictionary(const std::string& output) {
+  std::string error;
+  if (!content_tool::WriteText(output, content_tool::BuildFuzzDictionary(), error)) {
+    return Fail(error);
+  }
+  std::cout << "wrote " << output << "\n";
+  return 0;
+}
+
 struct SpawnOptions {
   std::string templatePath;
   std::string spawner;
@@ -60,7 +71,7 @@ int RunSpawnPegs(const SpawnOptions& options) {
   if (!file.Open(options.templatePath, options.spawner, error)) return Fail(error);
   if (options.seed >= 0) file.Seed(static_cast<std::uint32_t>(options.seed));
   if (options.clear) file.Clear();
-  if (options.count > 0) file.Spawn(options.count);
+  if (options.count > 0 && !file.Spawn(options.count, error)) return Fail(error);
   if (options.arrange) file.ArrangeChildren();
   if (!file.Save(error)) return Fail(error);
   std::cout << options.templatePath << ": " << file.ChildCount() << " children under the spawner\n";
@@ -82,6 +93,11 @@ int main(int argc, char** argv) {
 
   CLI::App* check = app.add_subcommand("check", "load every content file and report each error");
 
+  std::string dictionaryOutput;
+  CLI::App* dictionary = app.add_subcommand(
+      "fuzz-dictionary", "write the content fuzz target's dictionary of edge values");
+  dictionary->add_option("--output", dictionaryOutput, "where to write it")->required();
+
   SpawnOptions spawn;
   CLI::App* spawnPegs = app.add_subcommand(
       "spawn-pegs", "fill the peg spawner of a level template and write it back");
@@ -89,7 +105,8 @@ int main(int argc, char** argv) {
   spawnPegs->add_option("--spawner", spawn.spawner,
                         "the spawner object's name, when there are several");
   spawnPegs->add_flag("--clear", spawn.clear, "remove the spawner's children first");
-  spawnPegs->add_option("--count", spawn.count, "pegs to add (then the children are arranged)");
+  spawnPegs->add_option("--count", spawn.count, "pegs to add (then the children are arranged)")
+      ->check(CLI::Range(0, content_tool::SpawnerFile::kMostPegsAtOnce));
   spawnPegs->add_flag("--arrange", spawn.arrange, "lay the spawner's children on its grid");
   spawnPegs->add_option("--seed", spawn.seed, "seed of the random choice, so that a run repeats")
       ->check(CLI::Range(std::int64_t{0}, std::int64_t{4294967295}));
@@ -100,5 +117,6 @@ int main(int argc, char** argv) {
   platform::Engine engine;
   if (schema->parsed()) return RunSchema(schemaOutput);
   if (check->parsed()) return RunCheck();
+  if (dictionary->parsed()) return RunFuzzDictionary(dictionaryOutput);
   return RunSpawnPegs(spawn);
 }

@@ -79,11 +79,13 @@ std::string Cell(const std::optional<double>& figure) {
 
 std::optional<SweepPlan> ParseSweep(const std::string& text, const std::string& origin,
                                     std::string& error) {
-  const Json root = Json::parse(text, nullptr, false);
-  if (root.is_discarded()) {
-    Fail(error, origin, "/", "not valid JSON");
+  std::string problem;
+  const std::optional<Json> parsed = platform::reflect::ParseJson(text, problem);
+  if (!parsed) {
+    Fail(error, origin, "/", problem);
     return std::nullopt;
   }
+  const Json& root = *parsed;
   const auto axes = root.is_object() ? root.find("axes") : root.end();
   if (axes == root.end() || !axes->is_array() || axes->empty()) {
     Fail(error, origin, "/axes", "expected a list of one axis or more");
@@ -96,6 +98,16 @@ std::optional<SweepPlan> ParseSweep(const std::string& text, const std::string& 
       return std::nullopt;
     }
     plan.axes.push_back(std::move(axis));
+  }
+  // Counted before anything is built: a few long axes multiply past any machine.
+  std::size_t cells = 1;
+  for (const SweepAxis& axis : plan.axes) {
+    if (axis.values.size() > kMostSweepCells / cells) {
+      Fail(error, origin, "/axes",
+           fmt::format("the grid has more than {} settings; split the sweep", kMostSweepCells));
+      return std::nullopt;
+    }
+    cells *= axis.values.size();
   }
   return plan;
 }
@@ -213,6 +225,15 @@ std::vector<SweepResult> RunSweep(const SweepPlan& plan, const SweepOptions& opt
   }
   auto folderOf = [&](std::size_t i) { return base / std::to_string(i + 1); };
 
+  // A setting's copy of the content goes as soon as its run ends (a long sweep would
+  // otherwise hold one copy per setting); only a failed run's log stays.
+  auto release = [&](std::size_t i) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folderOf(i) / "content", ignored);
+    if (results[i].failure.empty() || !std::filesystem::exists(folderOf(i) / "sim.log")) {
+      std::filesystem::remove_all(folderOf(i), ignored);
+    }
+  };
   std::map<int, std::size_t> running;
   std::size_t next = 0;
   auto finish = [&](std::size_t i, int code) {
@@ -228,6 +249,7 @@ std::vector<SweepResult> RunSweep(const SweepPlan& plan, const SweepOptions& opt
     } else if (!report.is_object() || !report.contains("feel")) {
       result.failure = "the report has no feel figures";
     }
+    release(i);
   };
   while (next < grid.size() || !running.empty()) {
     while (next < grid.size() && static_cast<int>(running.size()) < std::max(options.jobs, 1)) {
@@ -237,6 +259,7 @@ std::vector<SweepResult> RunSweep(const SweepPlan& plan, const SweepOptions& opt
       std::string error;
       if (!WriteOverriddenContent(options.contentRoot, folder / "content", grid[i], error)) {
         results[i].failure = error;
+        release(i);
         continue;
       }
       std::vector<std::string> arguments = {options.simulator.string()};
@@ -248,6 +271,7 @@ std::vector<SweepResult> RunSweep(const SweepPlan& plan, const SweepOptions& opt
           ChildProcess::Start(arguments, {.outputFile = folder / "sim.log"}, error);
       if (!child.Started()) {
         results[i].failure = error;
+        release(i);
         continue;
       }
       running.emplace(child.pid(), i);
@@ -262,20 +286,9 @@ std::vector<SweepResult> RunSweep(const SweepPlan& plan, const SweepOptions& opt
     finish(found->second, code);
     running.erase(found);
   }
-  // Folders of failed runs stay for their logs; the others go.
-  bool keep = false;
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    if (results[i].failure.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(folderOf(i), ignored);
-    } else {
-      keep = true;
-    }
-  }
-  if (!keep) {
-    std::error_code ignored;
-    std::filesystem::remove_all(base, ignored);
-  }
+  // The folder stays only for the logs of failed runs.
+  std::error_code ignored;
+  if (std::filesystem::is_empty(base, ignored)) std::filesystem::remove(base, ignored);
   return results;
 }
 

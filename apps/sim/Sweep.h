@@ -31,10 +31,14 @@ struct SweepPlan {
   std::vector<SweepAxis> axes;
 };
 
+/// The most settings a sweep grid may hold (the product of its axes' value counts).
+inline constexpr std::size_t kMostSweepCells = 100000;
+
 /// Reads a sweep file: {"axes": [{"label": "income growth", "file": "scenes/Main.json",
 /// "pointer": "/objects/4/components/1/fields/price/growth", "values": [1.1, 1.15]}, ...]}
 /// (`label` defaults to the pointer). No value on failure, with `error` naming `origin`
-/// and the JSON path of the bad entry.
+/// and the JSON path of the bad entry; a file nested too deep or a grid of more than
+/// kMostSweepCells settings fails too.
 std::optional<SweepPlan> ParseSweep(const std::string& text, const std::string& origin,
                                     std::string& error);
 

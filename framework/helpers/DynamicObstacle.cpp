@@ -81,3 +81,7 @@ void DynamicObstacle::CircleStep() {
 }
 
 }  // namespace Helpers
+
+PLATFORM_REGISTER_ENUM(Helpers::DynamicObstacle::Types, "Helpers::DynamicObstacle::Types",
+                       {"Movement", Helpers::DynamicObstacle::Types::Movement},
+                       {"Rotation", Helpers::DynamicObstacle::Types::Rotation});

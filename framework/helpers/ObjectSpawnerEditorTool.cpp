@@ -210,3 +210,12 @@ void ObjectSpawnerEditorTool::RemoveLastPattern() {
 }
 
 }  // namespace Helpers
+
+PLATFORM_REGISTER_ENUM(Helpers::ObjectSpawnerEditorTool::Pattern,
+                       "Helpers::ObjectSpawnerEditorTool::Pattern",
+                       {"Line", Helpers::ObjectSpawnerEditorTool::Pattern::Line},
+                       {"Square", Helpers::ObjectSpawnerEditorTool::Pattern::Square},
+                       {"Circle", Helpers::ObjectSpawnerEditorTool::Pattern::Circle},
+                       {"Disc", Helpers::ObjectSpawnerEditorTool::Pattern::Disc},
+                       {"Spiral", Helpers::ObjectSpawnerEditorTool::Pattern::Spiral},
+                       {"Cube", Helpers::ObjectSpawnerEditorTool::Pattern::Cube});

@@ -152,3 +152,15 @@ void SimpleRunnerController::OnFingerUpdate(const platform::Finger& finger) {
 }
 
 }  // namespace HarborTemplate::Controllers
+
+PLATFORM_REGISTER_ENUM(
+    HarborTemplate::Controllers::SimpleRunnerController::UpdateMethods,
+    "HarborTemplate::Controllers::SimpleRunnerController::UpdateMethods",
+    {"Transform", HarborTemplate::Controllers::SimpleRunnerController::UpdateMethods::Transform},
+    {"Physic", HarborTemplate::Controllers::SimpleRunnerController::UpdateMethods::Physic});
+
+PLATFORM_REGISTER_ENUM(
+    HarborTemplate::Controllers::SimpleRunnerController::RotationMethods,
+    "HarborTemplate::Controllers::SimpleRunnerController::RotationMethods",
+    {"Disabled", HarborTemplate::Controllers::SimpleRunnerController::RotationMethods::Disabled},
+    {"Rotate", HarborTemplate::Controllers::SimpleRunnerController::RotationMethods::Rotate});

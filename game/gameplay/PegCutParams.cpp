@@ -10,10 +10,16 @@ PLATFORM_REGISTER_TYPE(Game::PegCutParams, "Game::PegCutParams") {
   using Game::PegCutParams;
   type.Base<platform::DataAsset>()
       .Field("guid", &PegCutParams::guid)
+      // A tilt past 180 degrees or a spin past 1000 is never reached: no peg would ever cut.
+      // (A negative threshold cuts at once, which a tuner may mean.)
       .Field("cutAngleTensed", &PegCutParams::cutAngleTensed)
+      .Range(-180, 180)
       .Field("cutAngleReleased", &PegCutParams::cutAngleReleased)
+      .Range(-180, 180)
       .Field("pegAngularSpeedThresholdTensed", &PegCutParams::pegAngularSpeedThresholdTensed)
-      .Field("pegAngularSpeedThresholdReleased", &PegCutParams::pegAngularSpeedThresholdReleased);
+      .Range(-1000, 1000)
+      .Field("pegAngularSpeedThresholdReleased", &PegCutParams::pegAngularSpeedThresholdReleased)
+      .Range(-1000, 1000);
 }
 
 namespace Game {

@@ -12,6 +12,7 @@ PLATFORM_REGISTER_TYPE(Game::Player, "Game::Player") {
   type.Base<platform::Component>()
       .Field("avatarAnimator", &Player::avatarAnimator)
       .Field("speedMultiplier", &Player::speedMultiplier)
+      .Range(0, 1000)
       .Field("bounds", &Player::bounds)
       .Field("_rigidbody", &Player::_rigidbody, kPrivate)
       .Field("_input", &Player::_input, kPrivate)

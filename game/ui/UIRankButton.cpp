@@ -5,6 +5,7 @@
 #include "framework/core/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/tween/Tweens.h"
 
@@ -109,12 +110,17 @@ void UIRankButton::OnClick() {
     rank->BuyNextLevel();  // logs "Max level reached" and changes nothing
     return;
   }
-  // The click may come from code or a stale frame: buy only what was paid for.
-  if (!Pay(rank->GetNextLevelPrice())) {
+  // The click may come from code or a stale frame: buy only what was paid for. The payment
+  // and the new level are stored as one change, so a crash cannot keep one without the other.
+  bool paid = false;
+  platform::Prefs::Batch([&] {
+    paid = Pay(rank->GetNextLevelPrice());
+    if (paid) rank->BuyNextLevel();
+  });
+  if (!paid) {
     platform::Log::Warning("Not enough money for the next level of " + rank->name);
     return;
   }
-  rank->BuyNextLevel();
   platform::AnalyticsService::Get().ProgressionEvent(platform::ProgressionStatus::Complete,
                                                      rank->name, rank->Level());
   OnUpgrade.Raise(rank);

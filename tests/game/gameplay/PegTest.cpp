@@ -161,6 +161,20 @@ TEST_F(PegTest, RemoteJsonOverwritesOnlyTheFieldsItNames) {
   EXPECT_FLOAT_EQ(params.cutAngleTensed, 12);
 }
 
+TEST_F(PegTest, RemoteThresholdsOutOfRangeAreReportedAndKeepTheirFields) {
+  Game::PegCutParams params;
+  params.Overwrite(R"({"cutAngleTensed": 1e39, "pegAngularSpeedThresholdTensed": 1e39,
+                       "cutAngleReleased": 40})",
+                   "Peg");
+  EXPECT_FLOAT_EQ(params.cutAngleTensed, 15);
+  EXPECT_FLOAT_EQ(params.pegAngularSpeedThresholdTensed, 13);
+  EXPECT_FLOAT_EQ(params.cutAngleReleased, 40) << "a good member still applies";
+  EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+  EXPECT_TRUE(log.ContainsFragment(LogLevel::Error,
+                                   "Remote value Peg: /cutAngleTensed: expected a value from -180 "
+                                   "to 180, found 1e+39"));
+}
+
 TEST_F(PegTest, RangeExitStraightensAPegWithAHeadOnly) {
   auto* range = Make<Game::PlayerRange>("Range");
   auto* stranger = Make<platform::BoxCollider>("Stranger");

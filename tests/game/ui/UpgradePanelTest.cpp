@@ -1,12 +1,17 @@
 // The upgrade panel and its buttons (texts, clickability, paying before buying, maxed
 // buttons, transitions, destruction) and the unlock popup's timeline.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
 
 #include "game/ui/UIItemUnlocked.h"
 #include "game/ui/UIRankButton.h"
 #include "game/ui/UIUpgradeButtons.h"
+#include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/services/Haptics.h"
 #include "tests/game/support/GameFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace game_test {
 namespace {
@@ -81,6 +86,28 @@ TEST_F(UpgradePanelTest, ExactMoneyBuysTheLevelAndReportsIt) {
   EXPECT_EQ(report["event"], "progression");
   EXPECT_EQ(report["progression"], "Speed");
   EXPECT_EQ(report["score"], 1);
+}
+
+TEST_F(UpgradePanelTest, AProcessKilledBetweenPaymentAndLevelKeepsTheMoneyAndTheLevel) {
+  platform::testutil::TempFolder folder;
+  const std::filesystem::path file = folder / "preferences.sqlite";
+  platform::Prefs::Use(std::make_shared<platform::SqlitePreferenceStore>(file));
+  core->EarnMoney(10);
+  Frames(1);
+  UI::UIRankButton* button = panel->speedButton.Get();
+  ASSERT_TRUE(button->button->interactable);
+  EXPECT_EXIT(
+      {
+        // Dies where the payment is announced, before the level is bought.
+        hub->OnGameMoneyChanged.Add([](float) { _exit(3); });
+        button->button->Press();
+        _exit(4);
+      },
+      ::testing::ExitedWithCode(3), "");
+  platform::Prefs::Use(nullptr);
+  platform::SqlitePreferenceStore stored(file);
+  EXPECT_EQ(stored.GetFloat(Managers::CoreManager::MoneySaveKey, -1), 10.0f);
+  EXPECT_FALSE(stored.HasKey("speed_level"));
 }
 
 TEST_F(UpgradePanelTest, AClickThatCannotBePaidChangesNothing) {
