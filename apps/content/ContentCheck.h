@@ -14,7 +14,8 @@ struct CheckReport {
 /// Loads every file of the current content folder the way the game does: the build
 /// list and the layer table, every scene under scenes/, every template under
 /// templates/ and every data asset under assets/ (in path order), each on its own so
-/// that one broken file is reported once, by itself. Needs a current engine; nothing
+/// that one broken file is reported once, by itself. A peg without a money pickup
+/// template is reported too (it pays without showing the money). Needs a current engine; nothing
 /// that is built comes to life, and nothing is kept.
 CheckReport CheckContent();
 

@@ -60,7 +60,10 @@ bool Commit(sqlite3_stmt* statement) {
 }
 
 std::string Quoted(std::string_view key) {
-  return "\"" + std::string(key) + "\"";
+  // Appended in place: GCC's Release build warns (-Wrestrict) about "\"" + std::string.
+  std::string quoted(1, '"');
+  quoted.append(key).push_back('"');
+  return quoted;
 }
 
 }  // namespace

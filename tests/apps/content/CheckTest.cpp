@@ -36,6 +36,16 @@ TEST_F(CheckTest, EveryBrokenFileIsReportedWithItsPlace) {
   EXPECT_EQ(out.find("Field.json"), std::string::npos) << "a good file was reported: " << out;
 }
 
+TEST_F(CheckTest, APegWithoutAMoneyPickupIsNamed) {
+  Write("templates/pegs/Bare.json",
+        R"({"objects": [{"id": 1, "name": "Bare Peg", "components": [{"type": "Game::Peg"}]}]})");
+  std::string out;
+  EXPECT_EQ(RunTool("check", out), 1);
+  EXPECT_NE(out.find("content/templates/pegs/Bare.json: peg Bare Peg: no money pickup template"),
+            std::string::npos)
+      << out;
+}
+
 TEST_F(CheckTest, AGoodFolderPassesWithTheSchemaKeyInItsFiles) {
   Write("scenes/Named.json", R"({"$schema": "../schema.json", "objects": [{"id": 1}]})");
   Write("assets/pegs/Named.json", R"({"$schema": "../../schema.json", "type": "Game::PegData"})");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ struct StepCase {
   int frames;
   int expectedFixedSteps;
 };
+
+// Test listings show the case's figures instead of dumping its bytes.
+void PrintTo(const StepCase& test, std::ostream* out) {
+  *out << "frames of " << test.frameDelta << " s at time scale " << test.timeScale << ", steps of "
+       << test.fixedDelta << " s";
+}
 
 class FixedSteps : public ::testing::TestWithParam<StepCase> {};
 

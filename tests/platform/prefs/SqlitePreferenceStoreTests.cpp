@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,11 @@ struct DamagedCase {
   std::function<void(const std::filesystem::path&)> make;
   const char* fault;
 };
+
+// Test listings name the case instead of dumping its bytes.
+void PrintTo(const DamagedCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 std::vector<DamagedCase> DamagedCases() {
   return {
@@ -206,6 +212,11 @@ struct UnwritableCase {
   const char* blocker;  // made a regular file so that the store's path cannot be a database
   const char* storePath;
 };
+
+// Test listings name the case instead of dumping its bytes.
+void PrintTo(const UnwritableCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class UnwritableTest : public SqlitePreferenceStoreTest,
                        public ::testing::WithParamInterface<UnwritableCase> {};
