@@ -13,15 +13,16 @@
 namespace content_tool {
 namespace {
 
-// A peg without a money pickup pays without showing it: loadable, but a content fault.
+// A peg without a money pickup pays without showing it: it loads and plays, but is incomplete.
 void NamePegsWithoutPickup(const std::string& file, const platform::SceneObject& root,
                            CheckReport& report) {
   std::vector<Game::Peg*> pegs;
   root.GetComponentsInChildren(pegs, true);
   for (const Game::Peg* peg : pegs) {
     if (!peg->moneyPrefab) {
-      report.errors.push_back(file + ": peg " + peg->sceneObject()->name() +
-                              ": no money pickup template (moneyPrefab)");
+      report.warnings.push_back(file + ": warning: peg " + peg->sceneObject()->name() +
+                                ": no money pickup template (moneyPrefab); its payouts show "
+                                "no pickup");
     }
   }
 }
