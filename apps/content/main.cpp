@@ -39,8 +39,14 @@ int RunSchema(const std::string& output) {
 int RunCheck() {
   const content_tool::CheckReport report = content_tool::CheckContent();
   for (const std::string& error : report.errors) std::cout << error << "\n";
+  for (const std::string& warning : report.warnings) std::cout << warning << "\n";
   std::cout << report.filesChecked << " files checked, " << report.errors.size()
-            << (report.errors.size() == 1 ? " error" : " errors") << "\n";
+            << (report.errors.size() == 1 ? " error" : " errors");
+  if (!report.warnings.empty()) {
+    std::cout << ", " << report.warnings.size()
+              << (report.warnings.size() == 1 ? " warning" : " warnings");
+  }
+  std::cout << "\n";
   return report.errors.empty() ? 0 : 1;
 }
 

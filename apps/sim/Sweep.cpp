@@ -197,15 +197,19 @@ std::string SweepTable(const SweepPlan& plan, const std::vector<SweepResult>& re
   for (std::size_t i = 0; i < results.size(); ++i) {
     const SweepResult& result = results[i];
     std::string row = fmt::format("| {} |", i + 1);
-    for (const ContentOverride& entry : result.setting) row += " " + entry.value.dump() + " |";
+    // Appended piece by piece: GCC's Release build warns (-Wrestrict) about " " + string.
+    for (const ContentOverride& entry : result.setting) {
+      row.append(" ").append(entry.value.dump()).append(" |");
+    }
     if (!result.failure.empty()) {
       for (std::size_t k = 0; k < FeelTargets().size(); ++k) row += " – |";
       table += row + " failed: " + result.failure + " |\n";
       continue;
     }
     for (const FeelTarget& target : FeelTargets()) {
-      row +=
-          " " + Cell(result.feel.*target.figure) + (Meets(result.feel, target) ? "" : " ✗") + " |";
+      row.append(" ")
+          .append(Cell(result.feel.*target.figure))
+          .append(Meets(result.feel, target) ? " |" : " ✗ |");
     }
     table += row + (MeetsAll(result.feel) ? " yes |\n" : " no |\n");
   }

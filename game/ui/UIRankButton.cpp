@@ -127,6 +127,8 @@ void UIRankButton::OnClick() {
 }
 
 void UIRankButton::SetActive(bool value) {
+  // An exit still running would switch the button off after this enter switched it on.
+  _transition.Kill();
   if (value) {
     PlayEnterTransition();
   } else {
@@ -138,18 +140,20 @@ void UIRankButton::PlayEnterTransition() {
   platform::Transform* own = transform();
   own->localScale(platform::Vec3(0.0f));
   const platform::Ref<platform::SceneObject> self = sceneObject();
-  platform::tween::ScaleLocal(own, _initialScale, enterDuration).SetEase(enterEase).OnStart([self] {
-    if (self) self->SetActive(true);
-  });
+  _transition = platform::tween::ScaleLocal(own, _initialScale, enterDuration)
+                    .SetEase(enterEase)
+                    .OnStart([self] {
+                      if (self) self->SetActive(true);
+                    });
 }
 
 void UIRankButton::PlayExitTransition() {
   const platform::Ref<platform::SceneObject> self = sceneObject();
-  platform::tween::ScaleLocal(transform(), platform::Vec3(0.0f), exitDuration)
-      .SetEase(exitEase)
-      .OnComplete([self] {
-        if (self) self->SetActive(false);
-      });
+  _transition = platform::tween::ScaleLocal(transform(), platform::Vec3(0.0f), exitDuration)
+                    .SetEase(exitEase)
+                    .OnComplete([self] {
+                      if (self) self->SetActive(false);
+                    });
 }
 
 }  // namespace UI

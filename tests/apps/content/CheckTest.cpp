@@ -48,6 +48,18 @@ TEST_F(CheckTest, TheBuildListNamesOnlyFilesThatLoad) {
   }
 }
 
+TEST_F(CheckTest, APegWithoutAMoneyPickupIsNamed) {
+  Write("templates/pegs/Bare.json",
+        R"({"objects": [{"id": 1, "name": "Bare Peg", "components": [{"type": "Game::Peg"}]}]})");
+  std::string out;
+  EXPECT_EQ(RunTool("check", out), 0) << "it loads and pays: a warning, not an error";
+  for (const char* expected :
+       {"content/templates/pegs/Bare.json: warning: peg Bare Peg: no money pickup template",
+        "0 errors, 1 warning"}) {
+    EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+  }
+}
+
 TEST_F(CheckTest, AGoodFolderPassesWithTheSchemaKeyInItsFiles) {
   Write("scenes/Named.json", R"({"$schema": "../schema.json", "objects": [{"id": 1}]})");
   Write("assets/pegs/Named.json", R"({"$schema": "../../schema.json", "type": "Game::PegData"})");

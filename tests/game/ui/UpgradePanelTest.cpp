@@ -163,6 +163,32 @@ TEST_F(UpgradePanelTest, PanelStartsHiddenAndShowsWithItsButtons) {
   EXPECT_TRUE(panel->incomeButton->button->interactable) << "a hidden button still refreshes";
 }
 
+TEST_F(UpgradePanelTest, AQuickReentryLeavesTheButtonsShownAndClickable) {
+  panel->SetActive(true);
+  Seconds(0.6f);
+  core->EarnMoney(10);
+  for (float away : {0.1f, 0.3f, 0.45f}) {
+    panel->SetActive(false);
+    Seconds(away);
+    panel->SetActive(true);
+    Seconds(0.6f);
+    for (const UI::UIRankButton* button :
+         {panel->incomeButton.Get(), panel->speedButton.Get(), panel->chainStrengthButton.Get(),
+          panel->chainLengthButton.Get()}) {
+      EXPECT_TRUE(button->sceneObject()->activeSelf()) << "back after " << away << " s";
+      EXPECT_EQ(button->transform()->localScale(), platform::Vec3(1.0f));
+    }
+  }
+  panel->incomeButton->button->Press();
+  EXPECT_EQ(income->Level(), 1);
+
+  panel->SetActive(true);
+  Seconds(0.2f);
+  panel->SetActive(false);
+  Seconds(0.6f);
+  EXPECT_FALSE(panel->incomeButton->sceneObject()->activeSelf()) << "a hide after a show wins";
+}
+
 TEST_F(UpgradePanelTest, DestroyedButtonsAndPanelAreNeverCalledAgain) {
   UI::UIRankButton* button = panel->speedButton.Get();
   int forwarded = 0;

@@ -2,6 +2,7 @@
 // nothing of the file left behind (no objects, no hooks run, no scene added).
 #include <gmock/gmock.h>
 
+#include <ostream>
 #include <utility>
 
 #include "platform/assets/AssetDatabase.h"
@@ -23,6 +24,11 @@ struct BrokenFile {
   /// Assets loaded before counting objects (they load fine and stay cached).
   std::vector<std::string> preload = {};
 };
+
+// Test listings name the case instead of dumping its bytes.
+void PrintTo(const BrokenFile& test, std::ostream* out) {
+  *out << test.name;
+}
 
 // Every scene starts with this object; its Target would log hooks if it came to life.
 const std::string kGood =

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,11 @@ struct DamagedCase {
   const char* fault;
 };
 
+// Test listings name the case instead of dumping its bytes.
+void PrintTo(const DamagedCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 std::vector<DamagedCase> DamagedCases() {
   return {
       {"Garbage",
@@ -312,6 +318,11 @@ struct UnwritableCase {
   const char* blocker;  // made a regular file so that the store's path cannot be a database
   const char* storePath;
 };
+
+// Test listings name the case instead of dumping its bytes.
+void PrintTo(const UnwritableCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class UnwritableTest : public SqlitePreferenceStoreTest,
                        public ::testing::WithParamInterface<UnwritableCase> {};
