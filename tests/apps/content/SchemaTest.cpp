@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "apps/content/SchemaBuilder.h"
-#include "tests/apps/content/SchemaValidator.h"
+#include "apps/content/SchemaValidator.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -35,7 +35,7 @@ Document Read(const std::filesystem::path& file) {
 class SchemaTest : public ::testing::Test {
  protected:
   Document schema = content_tool::BuildSchema();
-  content_test::SchemaValidator validator{schema};
+  content_tool::SchemaValidator validator{schema};
 };
 
 TEST_F(SchemaTest, TheShippedSchemaIsCurrent) {
