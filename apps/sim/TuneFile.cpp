@@ -1,5 +1,6 @@
 #include "apps/sim/TuneFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -100,25 +101,41 @@ bool CheckAgainstContent(TuneAxis& axis, bool integerGiven, const std::filesyste
     return Fail(error, origin, path + "/pointer", axis.file + " has nothing at " + axis.pointer);
   }
   const Json& value = (*document)[pointer];
-  if (!value.is_number()) {
+  const bool numbers =
+      value.is_array() && !value.empty() &&
+      std::all_of(value.begin(), value.end(), [](const Json& each) { return each.is_number(); });
+  if (!value.is_number() && !(axis.scale && numbers)) {
     return Fail(error, origin, path + "/pointer",
-                axis.file + ": " + axis.pointer + " holds " + value.dump(-1) + ", not a number");
+                axis.file + ": " + axis.pointer + " holds " + value.dump(-1) + ", not a number" +
+                    (axis.scale ? " or a list of numbers" : ""));
   }
   axis.start = value;
   const FieldInfo* field = FieldAt(*document, pointer);
   const bool intField =
       field && (field->kind == FieldKind::Int ||
                 (field->kind == FieldKind::List && field->elementKind == FieldKind::Int));
-  if (intField && !integerGiven) axis.integer = true;
-  if (intField && !axis.integer) {
+  if (intField && !integerGiven && !axis.scale) axis.integer = true;
+  if (intField && !axis.integer && !axis.scale) {
     return Fail(error, origin, path + "/integer",
                 axis.file + ": " + axis.pointer + " is a whole-number field");
   }
-  if (field && field->range &&
-      (!field->range->Contains(axis.min) || !field->range->Contains(axis.max))) {
+  if (!field || !field->range) return true;
+  // A scale reaches the range's edge first with the starting numbers at their extremes.
+  double low = axis.min, high = axis.max;
+  if (axis.scale) {
+    const Json list = value.is_array() ? value : Json::array({value});
+    low = high = list[0].get<double>() * axis.min;
+    for (const Json& each : list) {
+      for (double factor : {axis.min, axis.max}) {
+        low = std::min(low, each.get<double>() * factor);
+        high = std::max(high, each.get<double>() * factor);
+      }
+    }
+  }
+  if (!field->range->Contains(low) || !field->range->Contains(high)) {
     return Fail(error, origin, path,
-                fmt::format("{} to {} leaves the range of {} ({}: {}), {:g} to {:g}", axis.min,
-                            axis.max, field->name, axis.file, axis.pointer, field->range->minimum,
+                fmt::format("{:g} to {:g} leaves the range of {} ({}: {}), {:g} to {:g}", low, high,
+                            field->name, axis.file, axis.pointer, field->range->minimum,
                             field->range->maximum));
   }
   return true;
@@ -163,8 +180,13 @@ bool ReadAxis(const Json& entry, const std::string& path, const std::string& ori
         fmt::format("the range {:g} to {:g} is empty (min must be below max)", axis.min, axis.max));
   }
   if (!ReadFlag(entry, "integer", axis.integer, path, origin, error) ||
-      !ReadFlag(entry, "log", axis.log, path, origin, error)) {
+      !ReadFlag(entry, "log", axis.log, path, origin, error) ||
+      !ReadFlag(entry, "scale", axis.scale, path, origin, error)) {
     return false;
+  }
+  if (axis.scale && axis.integer) {
+    return Fail(error, origin, path + "/integer",
+                "a scale is a factor; the numbers it scales keep whole numbers whole");
   }
   if (axis.log && axis.min <= 0) {
     return Fail(error, origin, path + "/min", "a log-scaled range must start above 0");

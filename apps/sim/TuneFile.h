@@ -22,7 +22,10 @@ struct TuneAxis {
   bool integer = false;
   /// Searched evenly in the logarithm (prices and factors that span decades).
   bool log = false;
-  /// The value the starting content holds, read when the file is checked.
+  /// The setting is a factor over the number, or every number of the list, that the
+  /// pointer names (all of a track's prices at once); `min` and `max` bound the factor.
+  bool scale = false;
+  /// What the starting content holds there, read when the file is checked.
   nlohmann::json start;
 };
 

@@ -29,6 +29,15 @@ double Shortfall(const std::optional<double>& figure, const TuneTarget& target, 
   return std::max(0.0, miss) / scale;
 }
 
+namespace {
+
+// Rounded through the decimal text, so 1.23 is written as 1.23, not 1.2300000000000002.
+double Rounded(double value, int significantDigits) {
+  return std::stod(fmt::format("{:.{}g}", value, significantDigits));
+}
+
+}  // namespace
+
 double UnitOf(const TuneAxis& axis, double value) {
   const double unit = axis.log ? std::log(value / axis.min) / std::log(axis.max / axis.min)
                                : (value - axis.min) / (axis.max - axis.min);
@@ -43,9 +52,26 @@ nlohmann::json ValueAt(const TuneAxis& axis, double unit, int significantDigits)
     const double whole = std::clamp(std::round(raw), std::ceil(axis.min), std::floor(axis.max));
     return static_cast<std::int64_t>(whole);
   }
-  // Rounded through the decimal text, so 1.23 is written as 1.23, not 1.2300000000000002.
-  const double rounded = std::stod(fmt::format("{:.{}g}", raw, significantDigits));
-  return std::clamp(rounded, axis.min, axis.max);
+  return std::clamp(Rounded(raw, significantDigits), axis.min, axis.max);
+}
+
+double StartOf(const TuneAxis& axis) {
+  return axis.scale ? 1.0 : axis.start.get<double>();
+}
+
+nlohmann::json ContentValue(const TuneAxis& axis, const nlohmann::json& setting,
+                            int significantDigits) {
+  if (!axis.scale) return setting;
+  const double factor = setting.get<double>();
+  auto scaled = [&](const nlohmann::json& number) -> nlohmann::json {
+    const double value = number.get<double>() * factor;
+    if (number.is_number_integer()) return static_cast<std::int64_t>(std::round(value));
+    return Rounded(value, significantDigits);
+  };
+  if (!axis.start.is_array()) return scaled(axis.start);
+  nlohmann::json list = nlohmann::json::array();
+  for (const nlohmann::json& number : axis.start) list.push_back(scaled(number));
+  return list;
 }
 
 double DistanceFromStart(const std::vector<TuneAxis>& axes,
@@ -54,7 +80,7 @@ double DistanceFromStart(const std::vector<TuneAxis>& axes,
   double sum = 0;
   for (std::size_t i = 0; i < axes.size() && i < setting.size(); ++i) {
     const double away =
-        UnitOf(axes[i], setting[i].get<double>()) - UnitOf(axes[i], axes[i].start.get<double>());
+        UnitOf(axes[i], setting[i].get<double>()) - UnitOf(axes[i], StartOf(axes[i]));
     sum += away * away;
   }
   return sum / static_cast<double>(axes.size());

@@ -29,6 +29,15 @@ double UnitOf(const TuneAxis& axis, double value);
 /// rounded to `significantDigits`, and kept inside the range.
 nlohmann::json ValueAt(const TuneAxis& axis, double unit, int significantDigits);
 
+/// Where the axis starts: 1 for a scale, else the starting value.
+double StartOf(const TuneAxis& axis);
+
+/// What the content holds for `setting` on this axis: the setting itself, or for a scale
+/// the starting numbers times it, each kept whole when it started whole, else rounded to
+/// `significantDigits`.
+nlohmann::json ContentValue(const TuneAxis& axis, const nlohmann::json& setting,
+                            int significantDigits);
+
 /// The mean squared distance from the starting content in unit coordinates, 0 to 1.
 double DistanceFromStart(const std::vector<TuneAxis>& axes,
                          const std::vector<nlohmann::json>& setting);

@@ -66,9 +66,10 @@ std::string TuneSummary(const TunePlan& plan, const TuneOutcome& outcome) {
   text += "| Setting | File | Pointer | Range | Start | Best |\n|---|---|---|---|---|---|\n";
   for (std::size_t i = 0; i < plan.axes.size(); ++i) {
     const TuneAxis& axis = plan.axes[i];
-    text += fmt::format("| {} | `{}` | `{}` | {:g} to {:g}{} | {} | {} |\n", axis.label, axis.file,
-                        axis.pointer, axis.min, axis.max, axis.log ? " (log)" : "",
-                        axis.start.dump(), best.setting[i].dump());
+    const std::string times = axis.scale ? "×" : "";
+    text += fmt::format("| {} | `{}` | `{}` | {}{:g} to {}{:g}{} | {} | {}{} |\n", axis.label,
+                        axis.file, axis.pointer, times, axis.min, times, axis.max,
+                        axis.log ? " (log)" : "", axis.start.dump(), times, best.setting[i].dump());
   }
   text += "\n| Figure | Best candidate (worst seed) | Target | Met |\n|---|---|---|---|\n";
   for (std::size_t i = 0; i < plan.targets.size(); ++i) {
@@ -129,7 +130,7 @@ bool WriteTuneOutput(const std::filesystem::path& folder, const TunePlan& plan,
   }
   const nlohmann::ordered_json patch =
       outcome.best && outcome.rows[*outcome.best].failure.empty()
-          ? BestPatch(plan.axes, outcome.rows[*outcome.best].setting)
+          ? BestPatch(plan.axes, outcome.rows[*outcome.best].setting, plan.significantDigits)
           : nlohmann::ordered_json::object();
   if (!platform::WriteDataFile(folder / "tune.csv", TuneCsv(plan, outcome), error) ||
       !platform::WriteDataFile(folder / "summary.md", TuneSummary(plan, outcome), error) ||

@@ -80,11 +80,12 @@ constexpr double kFirstStep = 0.3;
 
 }  // namespace
 
-std::vector<ContentOverride> OverridesOf(const std::vector<TuneAxis>& axes,
-                                         const Setting& setting) {
+std::vector<ContentOverride> OverridesOf(const TunePlan& plan, const Setting& setting) {
   std::vector<ContentOverride> overrides;
-  for (std::size_t i = 0; i < axes.size() && i < setting.size(); ++i) {
-    overrides.push_back({axes[i].file, axes[i].pointer, setting[i]});
+  for (std::size_t i = 0; i < plan.axes.size() && i < setting.size(); ++i) {
+    const TuneAxis& axis = plan.axes[i];
+    overrides.push_back(
+        {axis.file, axis.pointer, ContentValue(axis, setting[i], plan.significantDigits)});
   }
   return overrides;
 }
@@ -135,7 +136,7 @@ TuneOutcome SearchTune(const TunePlan& plan, TuneExecutor& executor,
     std::vector<SweepRun> runs;
     for (std::size_t i = 0; i < fit; ++i) {
       for (int seed : plan.seeds) {
-        runs.push_back({OverridesOf(plan.axes, settings[i]), {"--seed", std::to_string(seed)}});
+        runs.push_back({OverridesOf(plan, settings[i]), {"--seed", std::to_string(seed)}});
       }
     }
     const double batchStart = elapsed();
@@ -176,7 +177,7 @@ TuneOutcome SearchTune(const TunePlan& plan, TuneExecutor& executor,
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   std::vector<pagmo::vector_double> first;
   pagmo::vector_double start;
-  for (const TuneAxis& axis : plan.axes) start.push_back(UnitOf(axis, axis.start.get<double>()));
+  for (const TuneAxis& axis : plan.axes) start.push_back(UnitOf(axis, StartOf(axis)));
   first.push_back(start);
   while (static_cast<int>(first.size()) < population) {
     pagmo::vector_double point;

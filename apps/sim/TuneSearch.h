@@ -52,8 +52,8 @@ struct TuneOutcome {
   std::string stopReason;
 };
 
-/// The settings of a candidate as content overrides, one per axis.
-std::vector<ContentOverride> OverridesOf(const std::vector<TuneAxis>& axes,
+/// The settings of a candidate as content overrides, one per axis (ContentValue).
+std::vector<ContentOverride> OverridesOf(const TunePlan& plan,
                                          const std::vector<nlohmann::json>& setting);
 
 /// Scores a played candidate from its runs (one per seed, in seed order).

@@ -52,11 +52,15 @@ TEST_F(TuneFileTest, ReadsAxesAndTakesEveryFeelFigureByDefault) {
       R"({"file": "scenes/Main.json", "pointer": "/objects/0/components/1/fields/price/powerFactor",
           "min": 1.02, "max": 1.6, "log": true},
          {"file": "scenes/Main.json", "pointer": "/objects/0/components/0/fields/substeps",
-          "min": 2, "max": 20})",
+          "min": 2, "max": 20},
+         {"file": "scenes/Main.json", "pointer": "/objects/0/components/1/fields/price/seedValues",
+          "min": 0.1, "max": 3, "scale": true})",
       std::string(kRest) + R"(, "minutes": 3)", error);
   ASSERT_TRUE(plan) << error;
-  ASSERT_EQ(plan->axes.size(), 2u);
+  ASSERT_EQ(plan->axes.size(), 3u);
   EXPECT_EQ(plan->axes[0].start, 1.6);
+  EXPECT_EQ(plan->axes[2].start, json::parse("[15, 30]"));
+  EXPECT_FALSE(plan->axes[2].integer);
   EXPECT_TRUE(plan->axes[0].log);
   EXPECT_FALSE(plan->axes[0].integer);
   EXPECT_TRUE(plan->axes[1].integer) << "a whole-number field gives a whole-number axis";
@@ -96,6 +100,14 @@ TEST_F(TuneFileTest, RefusesBadInputNamingTheFileAndPlace) {
       {R"({"file": "scenes/Main.json", "pointer": "/objects/0/components/0/fields/substeps",
            "min": 1, "max": 500})",
        kRest, "tune.json: /axes/0: 1 to 500 leaves the range of substeps"},
+      {R"({"file": "scenes/Main.json", "pointer": "/objects/0/components/0/fields/substeps",
+           "min": 0.5, "max": 20, "scale": true})",
+       kRest, "tune.json: /axes/0: 4 to 160 leaves the range of substeps"},
+      {R"({"file": "assets/Peg.json", "pointer": "/fields/pegName", "min": 1, "max": 2,
+           "scale": true})",
+       kRest,
+       "tune.json: /axes/0/pointer: assets/Peg.json: /fields/pegName holds \"x\", not a number "
+       "or a list of numbers"},
       {"{" + peg + R"(, "min": 5, "max": 5})", kRest,
        "tune.json: /axes/0: the range 5 to 5 is empty"},
       {"{" + peg + R"(, "min": 9, "max": 2})", kRest, "tune.json: /axes/0: the range 9 to 2"},
@@ -209,6 +221,21 @@ TEST(TuneObjective, ACandidateCountsByItsWorstSeed) {
   EXPECT_EQ(failed.objective, kFailedObjective);
 }
 
+TEST(TunePatch, AScaleReplacesTheWholeListWithWholeNumbersKeptWhole) {
+  const TuneAxis prices{.file = "scenes/Main.json",
+                        .pointer = "/seedValues",
+                        .min = 0.1,
+                        .max = 10,
+                        .scale = true,
+                        .start = json::parse("[15, 30.6, 1234]")};
+  EXPECT_EQ(StartOf(prices), 1);
+  EXPECT_EQ(ContentValue(prices, 0.5, 3), json::parse("[8, 15.3, 617]"));
+  EXPECT_EQ(BestPatch({prices}, {1.0}, 3).dump(), "{}");
+  EXPECT_EQ(BestPatch({prices}, {2.0}, 3).dump(),
+            R"({"scenes/Main.json":[{"op":"test","path":"/seedValues","value":[15,30.6,1234]},)"
+            R"({"op":"replace","path":"/seedValues","value":[30,61.2,2468]}]})");
+}
+
 TEST(TunePatch, WritesATestAndAReplacePerChangedValueGroupedByFile) {
   const TuneAxis growth{.file = "scenes/Main.json", .pointer = "/a/price", .start = 1.6};
   const TuneAxis first{.file = "scenes/Main.json", .pointer = "/b/0", .start = 15};
@@ -229,11 +256,11 @@ TEST(TunePatch, WritesATestAndAReplacePerChangedValueGroupedByFile) {
        R"({"op":"replace","path":"/fields/moneyValue","value":3}]})"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(BestPatch({growth, first, payout}, c.setting).dump(), c.patch);
+    EXPECT_EQ(BestPatch({growth, first, payout}, c.setting, 3).dump(), c.patch);
   }
   // Applied to the starting document, the patch gives exactly the setting.
   json document = {{"a", {{"price", 1.6}}}, {"b", {15, 30}}};
-  const json patch = json::parse(BestPatch({growth, first}, {1.3, 11}).dump());
+  const json patch = json::parse(BestPatch({growth, first}, {1.3, 11}, 3).dump());
   document = document.patch(patch["scenes/Main.json"]);
   EXPECT_EQ(document, json::parse(R"({"a": {"price": 1.3}, "b": [11, 30]})"));
 }
