@@ -209,7 +209,8 @@ bool ReadTargets(const Json& root, const std::string& origin, TunePlan& plan, st
     return Fail(error, origin, "/targets", "expected an object of figure names and limits");
   }
   // In report order, whatever order the file gives.
-  for (const auto& [key, limit] : targets->items()) {
+  for (const auto& item : targets->items()) {
+    const std::string key = item.key();
     const auto& figures = FeelTargets();
     const auto known = std::find_if(figures.begin(), figures.end(),
                                     [&](const FeelTarget& figure) { return figure.key == key; });
@@ -218,7 +219,7 @@ bool ReadTargets(const Json& root, const std::string& origin, TunePlan& plan, st
       for (const FeelTarget& figure : figures) names += (names.empty() ? "" : ", ") + figure.key;
       return Fail(error, origin, "/targets/" + key, "not a feel figure (one of " + names + ")");
     }
-    if (!limit.is_number() || !std::isfinite(limit.get<double>())) {
+    if (!item.value().is_number() || !std::isfinite(item.value().get<double>())) {
       return Fail(error, origin, "/targets/" + key, "expected a number");
     }
   }
