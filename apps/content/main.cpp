@@ -4,6 +4,7 @@
 //   content check                          load every content file, report every error
 //   content spawn-pegs TEMPLATE [...]      fill a level template's peg spawner
 //   content fuzz-dictionary --output FILE  the content fuzz target's dictionary
+//   content apply PATCH                    apply a JSON Patch per file, checked first
 // Every command takes --content DIR (the content folder; the build's by default).
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "apps/content/ContentApply.h"
 #include "apps/content/ContentCheck.h"
 #include "apps/content/ContentFormat.h"
 #include "apps/content/FuzzDictionary.h"
@@ -56,6 +58,19 @@ int RunFuzzDictionary(const std::string& output) {
     return Fail(error);
   }
   std::cout << "wrote " << output << "\n";
+  return 0;
+}
+
+int RunApply(const std::string& patchFile) {
+  std::vector<std::string> written;
+  std::vector<std::string> errors;
+  if (!content_tool::ApplyPatchFile(patchFile, written, errors)) {
+    for (const std::string& error : errors) std::cerr << "content: " << error << "\n";
+    std::cerr << "content: nothing was written\n";
+    return 1;
+  }
+  for (const std::string& file : written) std::cout << "wrote " << file << "\n";
+  if (written.empty()) std::cout << "the patch changes nothing\n";
   return 0;
 }
 
@@ -117,6 +132,12 @@ int main(int argc, char** argv) {
   spawnPegs->add_option("--seed", spawn.seed, "seed of the random choice, so that a run repeats")
       ->check(CLI::Range(std::int64_t{0}, std::int64_t{4294967295}));
 
+  std::string patchFile;
+  CLI::App* apply = app.add_subcommand(
+      "apply", "apply a JSON Patch per content file (as the tuner writes), checked before writing");
+  apply->add_option("patch", patchFile, "the patch file, {\"<content path>\": [operations]}")
+      ->required();
+
   CLI11_PARSE(app, argc, argv);
   if (!contentFolder.empty()) platform::ContentRoot::Set(std::filesystem::absolute(contentFolder));
 
@@ -124,5 +145,6 @@ int main(int argc, char** argv) {
   if (schema->parsed()) return RunSchema(schemaOutput);
   if (check->parsed()) return RunCheck();
   if (dictionary->parsed()) return RunFuzzDictionary(dictionaryOutput);
+  if (apply->parsed()) return RunApply(patchFile);
   return RunSpawnPegs(spawn);
 }

@@ -71,6 +71,15 @@ bool ReadAxis(const Json& entry, const std::string& path, const std::string& ori
   return true;
 }
 
+// The run's first logged error, as ": <message>", so a table row says why it failed.
+std::string FirstError(const std::string& log) {
+  static constexpr std::string_view kMark = "[error] ";
+  const std::size_t at = log.find(kMark);
+  if (at == std::string::npos) return "";
+  const std::size_t begin = at + kMark.size();
+  return ": " + log.substr(begin, log.find('\n', begin) - begin);
+}
+
 std::string Cell(const std::optional<double>& figure) {
   return figure ? fmt::format("{:.1f}", *figure) : "never";
 }
@@ -217,13 +226,19 @@ std::string SweepTable(const SweepPlan& plan, const std::vector<SweepResult>& re
 }
 
 std::vector<SweepResult> RunSweep(const SweepPlan& plan, const SweepOptions& options) {
-  const auto grid = SweepGrid(plan);
-  std::vector<SweepResult> results(grid.size());
+  std::vector<SweepRun> runs;
+  for (auto& setting : SweepGrid(plan)) runs.push_back({std::move(setting), {}});
+  return RunSettings(runs, options);
+}
+
+std::vector<SweepResult> RunSettings(const std::vector<SweepRun>& runs,
+                                     const SweepOptions& options) {
+  std::vector<SweepResult> results(runs.size());
   std::string folderError;
   const std::filesystem::path base = platform::MakeTemporaryFolder("ropefield-sweep", folderError);
   if (base.empty()) {
-    for (std::size_t i = 0; i < grid.size(); ++i) {
-      results[i] = {grid[i], -1, {}, "cannot make a temporary folder: " + folderError};
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      results[i] = {runs[i].setting, -1, {}, "cannot make a temporary folder: " + folderError};
     }
     return results;
   }
@@ -248,20 +263,23 @@ std::vector<SweepResult> RunSweep(const SweepPlan& plan, const SweepOptions& opt
         ReadText(folderOf(i) / "report.json", text) ? Json::parse(text, nullptr, false) : Json();
     if (report.is_object() && report.contains("feel")) result.feel = FeelFromJson(report["feel"]);
     if (code != 0) {
-      result.failure =
-          fmt::format("exit code {}, see {}", code, (folderOf(i) / "sim.log").string());
+      std::string log;
+      ReadText(folderOf(i) / "sim.log", log);
+      result.failure = fmt::format("exit code {}{}, see {}", code, FirstError(log),
+                                   (folderOf(i) / "sim.log").string());
     } else if (!report.is_object() || !report.contains("feel")) {
       result.failure = "the report has no feel figures";
     }
     release(i);
   };
-  while (next < grid.size() || !running.empty()) {
-    while (next < grid.size() && static_cast<int>(running.size()) < std::max(options.jobs, 1)) {
+  while (next < runs.size() || !running.empty()) {
+    while (next < runs.size() && static_cast<int>(running.size()) < std::max(options.jobs, 1)) {
       const std::size_t i = next++;
-      results[i].setting = grid[i];
+      results[i].setting = runs[i].setting;
       const std::filesystem::path folder = folderOf(i);
       std::string error;
-      if (!WriteOverriddenContent(options.contentRoot, folder / "content", grid[i], error)) {
+      if (!WriteOverriddenContent(options.contentRoot, folder / "content", runs[i].setting,
+                                  error)) {
         results[i].failure = error;
         release(i);
         continue;
@@ -269,6 +287,7 @@ std::vector<SweepResult> RunSweep(const SweepPlan& plan, const SweepOptions& opt
       std::vector<std::string> arguments = {options.simulator.string()};
       arguments.insert(arguments.end(), options.childArguments.begin(),
                        options.childArguments.end());
+      arguments.insert(arguments.end(), runs[i].arguments.begin(), runs[i].arguments.end());
       arguments.insert(arguments.end(), {"--content-dir", (folder / "content").string(), "--report",
                                          (folder / "report.json").string()});
       ChildProcess child =

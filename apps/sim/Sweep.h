@@ -74,8 +74,18 @@ struct SweepOptions {
   int jobs = 1;
 };
 
-/// Runs every setting of the plan, each in its own process on its own copy of the
-/// content, and collects their feel figures, in grid order.
+/// One run: the content it plays and what it adds to the common arguments (a seed).
+struct SweepRun {
+  std::vector<ContentOverride> setting;
+  std::vector<std::string> arguments;
+};
+
+/// Runs each of `runs` in its own process on its own copy of the content, at most
+/// `options.jobs` at a time, and collects their feel figures, in the order given.
+std::vector<SweepResult> RunSettings(const std::vector<SweepRun>& runs,
+                                     const SweepOptions& options);
+
+/// Runs every setting of the plan (RunSettings), in grid order.
 std::vector<SweepResult> RunSweep(const SweepPlan& plan, const SweepOptions& options);
 
 }  // namespace sim

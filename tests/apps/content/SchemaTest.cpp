@@ -9,8 +9,8 @@
 
 #include "apps/content/FuzzDictionary.h"
 #include "apps/content/SchemaBuilder.h"
+#include "apps/content/SchemaValidator.h"
 #include "platform/reflect/TypeInfo.h"
-#include "tests/apps/content/SchemaValidator.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -37,7 +37,7 @@ Document Read(const std::filesystem::path& file) {
 class SchemaTest : public ::testing::Test {
  protected:
   Document schema = content_tool::BuildSchema();
-  content_test::SchemaValidator validator{schema};
+  content_tool::SchemaValidator validator{schema};
 };
 
 TEST_F(SchemaTest, TheShippedSchemaIsCurrent) {
