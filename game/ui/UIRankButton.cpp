@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/services/AnalyticsService.h"
+#include "platform/services/Audio.h"
 #include "platform/tween/Tweens.h"
 
 PLATFORM_REGISTER_TYPE(UI::UIRankButton, "UI::UIRankButton") {
@@ -115,6 +116,7 @@ void UIRankButton::OnClick() {
     return;
   }
   rank->BuyNextLevel();
+  platform::Audio::Play("purchase");
   platform::AnalyticsService::Get().ProgressionEvent(platform::ProgressionStatus::Complete,
                                                      rank->name, rank->Level());
   OnUpgrade.Raise(rank);
