@@ -16,24 +16,24 @@ std::unique_ptr<DesktopAudio> DesktopAudio::Open(std::string& error) {
     error = std::string("no audio driver: ") + SDL_GetError();
     return nullptr;
   }
-  std::unique_ptr<DesktopAudio> audio(new DesktopAudio());
-  audio->_mixer = std::make_shared<audio::MixerAudio>(kRate);
+  std::unique_ptr<DesktopAudio> device(new DesktopAudio());
+  device->_mixer = std::make_shared<audio::MixerAudio>(kRate);
   SDL_AudioSpec wanted{};
   wanted.freq = kRate;
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 1;
   wanted.samples = kBlockFrames;
   wanted.callback = &DesktopAudio::Pull;
-  wanted.userdata = audio.get();
+  wanted.userdata = device.get();
   // No changes allowed: SDL converts, so the mixer always renders its own format.
-  audio->_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-  if (audio->_device == 0) {
+  device->_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  if (device->_device == 0) {
     error = std::string("cannot open the audio device: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  SDL_PauseAudioDevice(audio->_device, 0);
-  return audio;
+  SDL_PauseAudioDevice(device->_device, 0);
+  return device;
 }
 
 DesktopAudio::~DesktopAudio() {

@@ -1,7 +1,7 @@
 // What a cut shows and sounds like on the shipped main scene, headless: coins flying to
 // the HUD counter, which changes only as they land, the "+$N" label, the burst in the
-// kind's colour, the cut sound rising with quick cuts, and the mute button kept across
-// runs.
+// kind's colour, the cut sound rising with quick cuts, the mute button kept across runs,
+// and the first field's tutorial hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +10,10 @@
 
 #include "framework/helpers/MoneyFlowController.h"
 #include "game/gameplay/PlayFeedback.h"
+#include "game/ui/UIRankButton.h"
 #include "game/ui/UISoundToggle.h"
+#include "game/ui/UITutorialHand.h"
+#include "platform/math/Vector.h"
 #include "platform/render/Camera.h"
 #include "platform/services/Audio.h"
 #include "platform/ui/Graphic.h"
@@ -111,7 +114,8 @@ TEST_F(PlayFeedbackTest, TheCoinsOfACutLandOnTheCounterWhichChangesOnlyThen) {
   const std::vector<std::string> clips = Clips();
   ASSERT_FALSE(clips.empty());
   EXPECT_EQ(clips.front(), "cut");
-  EXPECT_EQ(std::count(clips.begin(), clips.end(), "coin"), 3) << "coins landing 0.05 s or more apart each ring";
+  EXPECT_EQ(std::count(clips.begin(), clips.end(), "coin"), 3)
+      << "coins landing 0.05 s or more apart each ring";
 }
 
 TEST_F(PlayFeedbackTest, QuickCutsRiseInPitchAndASlowOneStartsAgain) {
@@ -152,6 +156,51 @@ TEST_F(PlayFeedbackTest, TheMuteButtonSilencesAndTheNextRunStaysMuted) {
   Boot();
   EXPECT_TRUE(platform::Audio::Muted()) << "the preference is applied at start";
   EXPECT_EQ(platform::FindObjectOfType<UI::UISoundToggle>()->label->text, "Muted");
+}
+
+// The first field shows the hand sliding along the drag until the first drag, which ends
+// it for this run and the next.
+TEST_F(PlayFeedbackTest, TheTutorialHandShowsTheDragUntilTheFirstDragAndNeverAgain) {
+  Boot();
+  auto* hint = platform::FindObjectOfType<UI::UITutorialHand>();
+  ASSERT_NE(hint, nullptr);
+  platform::RectTransform* hand = hint->hand.Get();
+  ASSERT_NE(hand, nullptr);
+  EXPECT_TRUE(hint->panel->IsActive()) << "the first field has a tutorial";
+  const platform::Vec2 before = hand->anchoredPosition();
+  Seconds(0.4f);
+  EXPECT_GT(platform::Distance(hand->anchoredPosition(), before), 50.0f) << "it slides";
+  EXPECT_TRUE(hand->GetComponent<platform::Image>()->enabled());
+
+  Walk(platform::Vec2(0, 1), 0.5f);
+  EXPECT_TRUE(hint->done());
+  EXPECT_FALSE(hint->panel->IsActive());
+  EXPECT_FALSE(hand->GetComponent<platform::Image>()->enabled());
+  EXPECT_EQ(platform::Prefs::GetInt(UI::UITutorialHand::kDoneKey, 0), 1);
+
+  Boot();
+  hint = platform::FindObjectOfType<UI::UITutorialHand>();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->done());
+  EXPECT_FALSE(hint->hand->GetComponent<platform::Image>()->enabled()) << "never again";
+}
+
+TEST_F(PlayFeedbackTest, APurchaseAnUnlockAndAWinPlayTheirClips) {
+  Boot();
+  Managers::CoreManager::Instance()->EarnMoney(1000);
+  UI::UIRankButton* strength = nullptr;
+  for (auto* button : platform::FindObjectsOfType<UI::UIRankButton>(true)) {
+    if (button->BoundRank() == Game::UpgradeManager::Instance()->chainStrength.Get()) {
+      strength = button;
+    }
+  }
+  ASSERT_NE(strength, nullptr);
+  strength->OnClick();
+  Managers::CoreManager::Instance()->WinGame();
+  const std::vector<std::string> clips = Clips();
+  for (const char* clip : {"purchase", "unlock", "win"}) {
+    EXPECT_EQ(std::count(clips.begin(), clips.end(), clip), 1) << clip;
+  }
 }
 
 }  // namespace
