@@ -14,6 +14,8 @@
 #include "platform/math/Vector.h"
 #include "platform/physics/Physics.h"
 #include "platform/pool/ObjectPool.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 #include "platform/services/RemoteConfigService.h"
 #include "platform/tween/Tweens.h"
 
@@ -189,10 +191,24 @@ void Peg::CheckSpin(float threshold) {
   if (stem && platform::Magnitude(stem->angularVelocity()) > threshold) CutHead();
 }
 
+platform::CallbackList<Peg*>& Peg::AnyPegCut() {
+  static platform::CallbackList<Peg*> list;
+  return list;
+}
+
+platform::Color Peg::HeadColor() const {
+  const PegHead* head = _currentHead.Get();
+  const auto* look =
+      head ? head->sceneObject()->GetComponentInChildren<platform::MeshRenderer>() : nullptr;
+  const platform::Material* material = look ? look->sharedMaterial() : nullptr;
+  return material ? material->color() : platform::Color::white;
+}
+
 void Peg::CutHead() {
   if (IsBroken() || IsCutting()) return;
   // The routine belongs to this component, which may be resting (see Update).
   enabled(true);
+  AnyPegCut().Raise(this);
   _cutCoroutine = StartRoutine(CutRoutine());
   PlayTally::Get().CountCut();
   if (platform::ParticleSystem* particle = cutParticle.Get()) particle->Play();

@@ -68,6 +68,11 @@ class Peg final : public platform::Component, public Core::Interfaces::IAction {
 
   /// Every peg on an active scene object, resting (disabled) or not, in scene order.
   static std::vector<Peg*> OnField();
+  /// Raised by every peg when a cut starts, before the head comes off its stem (so the
+  /// handler still finds CurrentHead where it was cut). Connections end with their owners.
+  static platform::CallbackList<Peg*>& AnyPegCut();
+  /// The colour of the current head's first renderer (the kind's colour); white without one.
+  platform::Color HeadColor() const;
 
   /// No head: from a cut until the regrowth, and before start.
   bool IsBroken() const { return !_currentHead; }

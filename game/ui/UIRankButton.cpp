@@ -7,6 +7,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/AnalyticsService.h"
+#include "platform/services/Audio.h"
 #include "platform/tween/Tweens.h"
 
 PLATFORM_REGISTER_TYPE(UI::UIRankButton, "UI::UIRankButton") {
@@ -121,6 +122,7 @@ void UIRankButton::OnClick() {
     platform::Log::Warning("Not enough money for the next level of " + rank->name);
     return;
   }
+  platform::Audio::Play("purchase");
   platform::AnalyticsService::Get().ProgressionEvent(platform::ProgressionStatus::Complete,
                                                      rank->name, rank->Level());
   OnUpgrade.Raise(rank);
