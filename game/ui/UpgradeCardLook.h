@@ -20,7 +20,7 @@ class UpgradeCardLook final : public platform::Component {
   platform::Ref<platform::Image> card;
   platform::Color affordableColor = platform::Color::white;
   platform::Color unaffordableColor{0.55f, 0.57f, 0.6f, 1};
-  platform::Color maxedColor{0.95f, 0.77f, 0.2f, 1};
+  platform::Color maxedColor{0.16f, 0.2f, 0.32f, 1};
 
   /// The state shown since the last update.
   State Shown() const { return _shown; }
