@@ -16,7 +16,9 @@ PLATFORM_REGISTER_TYPE(Camera, "platform::Camera") {
       .Field("orthographic", &Camera::_orthographic, reflect::kAuthored)
       .Field("orthographicSize", &Camera::_orthographicSize, reflect::kAuthored)
       .Field("backgroundColor", &Camera::_backgroundColor, reflect::kAuthored)
-      .Field("depthTextureMode", &Camera::_depthTextureMode, reflect::kAuthored);
+      .Field("depthTextureMode", &Camera::_depthTextureMode, reflect::kAuthored)
+      .Field("horizonFogStart", &Camera::_horizonFogStart, reflect::kAuthored)
+      .Field("horizonFogEnd", &Camera::_horizonFogEnd, reflect::kAuthored);
 }
 
 Camera* Camera::main() {

@@ -110,6 +110,24 @@ TEST_F(PegTest, ACutWithoutAMoneyPickupStillPaysAndWarnsOnce) {
   EXPECT_EQ(warnings, 1u);
 }
 
+// A cut head flies up and away from the avatar, never back over it towards the camera
+// behind it.
+TEST_F(PegTest, ACutHeadFliesAwayFromTheAvatar) {
+  auto* avatar = Make<Game::Player>("Avatar");
+  avatar->transform()->position(Vec3(-3, 0, -4));
+  Make<Game::RopePlayer>("Rope")->playerAvatar = avatar;
+  Seconds(0.5f);  // the head has grown in
+  Game::PegHead* head = peg->CurrentHead();
+  ASSERT_NE(head, nullptr);
+  const Vec3 start = head->transform()->position();
+  peg->CutHead();
+  Seconds(0.1f);
+  const Vec3 moved = head->transform()->position() - start;
+  EXPECT_GT(moved.x, 0.0f);
+  EXPECT_GT(moved.z, 0.0f);
+  EXPECT_GT(moved.y, 0.0f);
+}
+
 TEST_F(PegTest, LockedKindShowsItsLookAlikeUntilTheStrengthReachesIt) {
   Game::Peg* heavy = MakePeg(MakeKind(3));
   strength->Level(2);

@@ -5,9 +5,12 @@
 
 #include <memory>
 
+#include <functional>
+
 #include "game/ui/UIItemUnlocked.h"
 #include "game/ui/UIRankButton.h"
 #include "game/ui/UIUpgradeButtons.h"
+#include "game/ui/UpgradeCardLook.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/services/Haptics.h"
 #include "tests/game/support/GameFixture.h"
@@ -129,6 +132,32 @@ TEST_F(UpgradePanelTest, AClickThatCannotBePaidChangesNothing) {
   EXPECT_FLOAT_EQ(game->LevelMoney(), 2);
   EXPECT_FLOAT_EQ(core->GameMoney(), 9) << "level money paid, game money untouched";
   EXPECT_EQ(income->Level(), 1);
+}
+
+// A card shows whether it can be bought, cannot yet, or is maxed, each in its own colour.
+TEST_F(UpgradePanelTest, ACardsLookTellsAffordableUnaffordableAndMaxedApart) {
+  UI::UIRankButton* button = panel->speedButton.Get();
+  auto* look = button->sceneObject()->AddComponent<UI::UpgradeCardLook>();
+  look->rankButton = button;
+  look->card = button->sceneObject()->AddComponent<platform::Image>();
+  look->affordableColor = platform::Color{0.2f, 0.6f, 1, 1};
+  using State = UI::UpgradeCardLook::State;
+  struct Step {
+    std::function<void()> change;
+    State state;
+    platform::Color color;
+  };
+  const std::vector<Step> steps = {
+      {[] {}, State::Unaffordable, look->unaffordableColor},
+      {[this] { core->EarnMoney(100); }, State::Affordable, look->affordableColor},
+      {[this] { upgrades->SetSpeed(10); }, State::Maxed, look->maxedColor},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    Frames(1);
+    EXPECT_EQ(look->Shown(), step.state);
+    EXPECT_EQ(look->card->color, step.color);
+  }
 }
 
 TEST_F(UpgradePanelTest, CeilingsMaxTheirButtonsForGood) {
