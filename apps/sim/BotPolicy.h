@@ -18,6 +18,8 @@ struct BotIntent {
 };
 
 /// The bot's way of playing, one decision per frame from what it sees:
+/// - Next: when a won level's end panel shows its "Next" button, tap it (once its
+///   rectangle has settled, one tap per `kTapInterval`).
 /// - Harvest: walk toward the best unlocked peg, the one with the highest payout per
 ///   distance (value / (distance + 3); pegs without their head count a third), so the
 ///   rope trailing behind sweeps through it; on reaching it, pick the next one.
@@ -50,6 +52,7 @@ class BotPolicy {
   BotIntent Harvest(const BotView& view);
   BotIntent Walk(const BotView& view, platform::Vec3 to);
   BotIntent Buy(const BotView& view);
+  BotIntent PressNext(const BotView& view);
   bool ButtonsSettled(const BotView& view);
 
   Goal _goal = Goal::Harvest;
@@ -59,6 +62,7 @@ class BotPolicy {
   double _targetSince = 0;
   double _lastTap = -1;
   std::vector<platform::Rect> _lastRects;
+  std::optional<platform::Rect> _lastNextRect;
   // Headway: where the avatar was at the start of the current two-second window.
   platform::Vec3 _windowStart{0.0f};
   double _windowStartTime = 0;

@@ -197,7 +197,7 @@ std::string SweepTable(const SweepPlan& plan, const std::vector<SweepResult>& re
     rule += "---|";
   }
   for (const FeelTarget& target : FeelTargets()) {
-    header += fmt::format(" {} (≤ {:g}) |", target.key, target.limitSeconds);
+    header += fmt::format(" {} ({}) |", target.key, target.LimitText());
     rule += "---|";
   }
   header += " all met |\n";

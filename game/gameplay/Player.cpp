@@ -1,5 +1,6 @@
 #include "game/gameplay/Player.h"
 
+#include "game/gameplay/FieldBounds.h"
 #include "game/gameplay/RopeTenser.h"
 #include "platform/core/Time.h"
 #include "platform/math/Quaternion.h"
@@ -83,6 +84,11 @@ void Player::Update() {
   animator->SetFloat(SpeedMultiplierParam(), speedMultiplier);
 }
 
+const platform::BoxCollider* Player::WalkableBox() const {
+  if (const platform::BoxCollider* field = FieldBounds::CurrentBox()) return field;
+  return bounds.Get();
+}
+
 void Player::FixedUpdate() {
   const UpgradeManager* upgrades = _upgradeManager.Get();
   platform::RigidBody* body = _rigidbody.Get();
@@ -90,7 +96,7 @@ void Player::FixedUpdate() {
   const float step = upgrades->Speed() * platform::Time::fixedDeltaTime();
   const platform::Vec3 position = body->position();
   platform::Vec3 next(position.x + _input.x * step, position.y, position.z + _input.y * step);
-  if (const platform::BoxCollider* box = bounds.Get()) {
+  if (const platform::BoxCollider* box = WalkableBox()) {
     const platform::Bounds area = box->bounds();
     next.x = platform::Clamp(next.x, area.min().x, area.max().x);
     next.z = platform::Clamp(next.z, area.min().z, area.max().z);

@@ -51,6 +51,25 @@ TEST(BotPolicy, StandsStillUntilGameplayRuns) {
   EXPECT_EQ(policy.Decide(view).kind, Kind::Lift);
 }
 
+TEST(BotPolicy, PressesNextOnAWonLevelsPanelOnceItHasSettled) {
+  BotPolicy policy;
+  BotView view = Field();
+  view.playing = false;
+  view.nextShown = true;
+  view.nextRect = {300, 800, 400, 150};
+  EXPECT_EQ(policy.Decide(view).kind, Kind::Lift) << "first sight: it may still be popping in";
+  view.time = 0.02;
+  BotIntent tap = policy.Decide(view);
+  ASSERT_EQ(tap.kind, Kind::Tap);
+  EXPECT_EQ(tap.point, Vec2(500, 875));
+  view.time = 0.04;
+  EXPECT_EQ(policy.Decide(view).kind, Kind::Lift) << "one tap per interval";
+  view.nextShown = false;
+  view.playing = true;
+  view.time = 0.5;
+  EXPECT_EQ(policy.Decide(view).kind, Kind::Steer) << "back to harvesting on the new field";
+}
+
 TEST(BotPolicy, WalksToTheBestUnlockedPegAndThenToAnother) {
   BotPolicy policy;
   BotView view = Field();

@@ -156,9 +156,12 @@ TEST(Sweep, TableShowsEachSettingsFiguresAndFailures) {
                             .longestStretchWithoutCutSeconds = 30}};
   SweepResult failed{.setting = {{"x.json", "/g", 1.2}}, .exitCode = 1, .failure = "exit code 1"};
   const std::string table = SweepTable(plan, {good, failed});
-  EXPECT_NE(table.find("| # | growth | firstCutSeconds (≤ 3) |"), std::string::npos) << table;
-  EXPECT_NE(table.find("| 1 | 1.1 | 2.0 | 25.0 | 50.0 | 800.0 | 30.0 ✗ | no |"), std::string::npos)
+  EXPECT_NE(table.find("| # | growth | firstCutSeconds (≤ 3 s) |"), std::string::npos) << table;
+  EXPECT_NE(table.find("| levelsWonFirstHour (≥ 6) |"), std::string::npos) << table;
+  EXPECT_NE(table.find("| 1 | 1.1 | 2.0 | 25.0 | 50.0 | 800.0 | 30.0 ✗ | never ✗ |"),
+            std::string::npos)
       << table;
+  EXPECT_NE(table.find("| never ✗ | no |\n"), std::string::npos) << table;
   EXPECT_NE(table.find("| 2 | 1.2 |"), std::string::npos) << table;
   EXPECT_NE(table.find("failed: exit code 1"), std::string::npos) << table;
 }
