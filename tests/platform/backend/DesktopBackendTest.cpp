@@ -179,7 +179,7 @@ TEST_F(DesktopBackendTest, AfterBootTheMainSceneShowsTheFieldTheHudAndTheStatist
   EXPECT_GT(testutil::PixelsUnlike(frame, x0, y0, x0 + (x1 - x0) / 4, y0 + 120, behind), 200);
 
   const SceneObject* avatar = SceneObject::Find("Avatar");
-  const SceneObject* peg = SceneObject::Find("Basic 2");
+  const SceneObject* peg = SceneObject::Find("Basic Peg 3");
   ASSERT_NE(avatar, nullptr);
   ASSERT_NE(peg, nullptr);
   const std::uint8_t* body = PixelAt(frame, *_backend, avatar->transform()->position());
