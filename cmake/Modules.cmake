@@ -46,10 +46,12 @@ endfunction()
 
 # link_modules(target modules...): links the modules and, whole, every module they
 # depend on (each archive exactly once), so that self-registration survives the linker.
+# Every archive of the closure is also linked as a library: archives named only in link
+# options would be neither built before the link nor a reason to relink.
 # Called from tests, benches, fuzz targets and apps, which come after every module.
 function(link_modules target)
-  target_link_libraries(${target} PRIVATE ${ARGN})
   module_closure(closure ${ARGN})
+  target_link_libraries(${target} PRIVATE ${closure})
   set(archives "")
   foreach(module ${closure})
     list(APPEND archives "$<TARGET_FILE:${module}>")

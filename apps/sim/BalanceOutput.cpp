@@ -172,11 +172,16 @@ bool WriteBalance(const std::filesystem::path& folder, const Timeline& timeline,
   }
   if (timeline.samples.empty()) return true;
   if (!WriteFile(folder / "plots.gp", PlotScript(timeline), error)) return false;
+  return DrawPlots(folder, "plots.gp", error);
+}
+
+bool DrawPlots(const std::filesystem::path& folder, const std::string& script, std::string& error) {
   // The script names files only, and gnuplot runs inside the folder, so the folder's
-  // name never becomes part of anything gnuplot interprets.
-  ChildProcess gnuplot =
-      ChildProcess::Start({"gnuplot", "plots.gp"},
-                          {.workingFolder = folder, .outputFile = folder / "gnuplot.log"}, error);
+  // name never becomes part of anything gnuplot interprets. The log's path is absolute:
+  // the child opens it after entering a folder that may have been given relatively.
+  const std::filesystem::path where = std::filesystem::absolute(folder);
+  ChildProcess gnuplot = ChildProcess::Start(
+      {"gnuplot", script}, {.workingFolder = where, .outputFile = where / "gnuplot.log"}, error);
   if (!gnuplot.Started()) {
     error += " (install it with scripts/install-deps)";
     return false;

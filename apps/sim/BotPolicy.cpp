@@ -79,7 +79,8 @@ BotIntent BotPolicy::Decide(const BotView& view) {
   const std::optional<std::size_t> wanted = WantedButton(view);
   const bool canAfford = wanted && view.money >= view.buttons[*wanted].price;
   if (view.panelShown && (_goal == Goal::Shop || _goal == Goal::Buy)) _goal = Goal::Buy;
-  if (_goal == Goal::Harvest && canAfford && view.hasZone && view.time >= _shopAgainAt) {
+  if (!view.panelShown) _leftZoneSinceVisit = true;
+  if (_goal == Goal::Harvest && canAfford && view.hasZone && _leftZoneSinceVisit) {
     _goal = Goal::Shop;
   }
   if (_goal == Goal::Shop && !canAfford) _goal = Goal::Harvest;
@@ -109,7 +110,7 @@ BotIntent BotPolicy::Buy(const BotView& view) {
     }
   }
   if (!view.panelShown || (!choice && settled)) {
-    _shopAgainAt = view.time + kHarvestAfterShopping;
+    _leftZoneSinceVisit = false;
     _goal = Goal::Harvest;
     return Harvest(view);
   }

@@ -29,15 +29,13 @@ struct BotIntent {
 /// - Buy: in the zone, with the panel shown and its buttons settled (their rectangles
 ///   unchanged since the last frame), let go of the joystick and tap the wanted button if
 ///   clickable, else the cheapest clickable one; one tap per `kTapInterval`. With nothing
-///   clickable, back to harvesting, for at least `kHarvestAfterShopping` before the next
-///   trip (a button may stay hidden after a quick exit and re-entry, or disagree with
-///   its label; walking out and coming back later is what a player does).
+///   clickable, back to harvesting; the next trip may start as soon as the panel has
+///   hidden (the avatar left the zone), so the bot re-enters as quickly as a player can.
 /// A walk that makes no headway for two seconds turns aside for a second (alternating
 /// sides), so a peg or a wall does not hold the bot.
 class BotPolicy {
  public:
   static constexpr double kTapInterval = 0.3;
-  static constexpr double kHarvestAfterShopping = 5;
   enum class Goal { Harvest, Shop, Buy };
 
   BotIntent Decide(const BotView& view);
@@ -58,7 +56,7 @@ class BotPolicy {
   bool ButtonsSettled(const BotView& view);
 
   Goal _goal = Goal::Harvest;
-  double _shopAgainAt = 0;
+  bool _leftZoneSinceVisit = true;
   std::optional<platform::Vec3> _target;
   std::optional<platform::Vec3> _lastTarget;
   double _targetSince = 0;

@@ -5,9 +5,7 @@
 #include <fmt/format.h>
 
 namespace sim {
-namespace {
 
-// Names come from content; a comma or quote in one must not shift the columns.
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
   std::string quoted = "\"";
@@ -17,8 +15,6 @@ std::string CsvField(const std::string& text) {
   }
   return quoted + '"';
 }
-
-}  // namespace
 
 const char* EventName(TimelineEvent::Kind kind) {
   switch (kind) {

@@ -68,6 +68,10 @@ struct Timeline {
 /// "start", "cut", "purchase", "unlock", "levelStart" or "levelWon".
 const char* EventName(TimelineEvent::Kind kind);
 
+/// `text` as one CSV field: quoted, with quotes doubled, when it holds a comma, quote or
+/// line break (names come from content and must not shift the columns).
+std::string CsvField(const std::string& text);
+
 /// The events as CSV: a header row (time,event,name,level,amount,money), then one row per
 /// event; columns an event does not use are empty.
 void WriteEventsCsv(const Timeline& timeline, std::ostream& out);

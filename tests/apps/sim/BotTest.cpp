@@ -134,7 +134,7 @@ TEST(BotPolicy, InTheZoneWaitsForTheButtonsToSettleThenTapsAndGoesBack) {
   EXPECT_EQ(policy.goal(), BotPolicy::Goal::Harvest);
 }
 
-TEST(BotPolicy, AfterAVisitThatBoughtNothingHarvestsAWhileBeforeShoppingAgain) {
+TEST(BotPolicy, AfterAVisitThatBoughtNothingShopsAgainOnceOutOfTheZone) {
   BotPolicy policy;
   BotView view = Field();
   view.pegs[1].unlocked = true;
@@ -142,20 +142,20 @@ TEST(BotPolicy, AfterAVisitThatBoughtNothingHarvestsAWhileBeforeShoppingAgain) {
   policy.Decide(view);
   EXPECT_EQ(policy.goal(), BotPolicy::Goal::Shop);
   ShowPanel(view, 9);
-  view.buttons[1].shown = false;  // left hidden by a quick exit and re-entry
+  view.buttons[1].shown = false;
   view.buttons[1].clickable = false;
   for (double t = 1; t < 1.1; t += 0.02) {
     view.time = t;
     policy.Decide(view);
   }
   EXPECT_EQ(policy.goal(), BotPolicy::Goal::Harvest);
+  view.time = 1.12;
+  policy.Decide(view);
+  EXPECT_EQ(policy.goal(), BotPolicy::Goal::Harvest) << "still in the zone";
   view.panelShown = false;
-  view.time = 1 + BotPolicy::kHarvestAfterShopping - 0.1;
+  view.time = 1.14;
   policy.Decide(view);
-  EXPECT_EQ(policy.goal(), BotPolicy::Goal::Harvest);
-  view.time = 1.2 + BotPolicy::kHarvestAfterShopping;
-  policy.Decide(view);
-  EXPECT_EQ(policy.goal(), BotPolicy::Goal::Shop);
+  EXPECT_EQ(policy.goal(), BotPolicy::Goal::Shop) << "no waiting: a quick re-entry";
 }
 
 TEST(BotPolicy, TurnsAsideWhenAWalkMakesNoHeadway) {
