@@ -93,6 +93,8 @@ std::vector<double> TautSharePerWindow(const Timeline& timeline, double windowSe
     covered[window] += span;
   }
   for (std::size_t i = 0; i < taut.size(); ++i) taut[i] = covered[i] > 0 ? taut[i] / covered[i] : 0;
+  // The run's last frames past a window's end (less than a sample apart) are no window.
+  if (!covered.empty() && covered.back() < 1) taut.pop_back();
   return taut;
 }
 

@@ -81,8 +81,9 @@ std::vector<double> IncomePerMinute(const Timeline& timeline);
 /// The samples as CSV: time, money, earned, incomePerMinute, tautShare, then one level
 /// column per track.
 void WriteSamplesCsv(const Timeline& timeline, std::ostream& out);
-/// Per window of `windowSeconds` from the start (the last one may be shorter), the share
-/// of frames in which the rope was taut, each sample weighted by the time it covers.
+/// Per window of `windowSeconds` from the start (the last one may be shorter, but covers
+/// at least a second), the share of frames in which the rope was taut, each sample
+/// weighted by the time it covers.
 std::vector<double> TautSharePerWindow(const Timeline& timeline, double windowSeconds);
 /// The timeline as the report carries it: events, money over time, tracks, peg kinds.
 nlohmann::json TimelineToJson(const Timeline& timeline);

@@ -1,5 +1,6 @@
 #include "game/gameplay/FieldLook.h"
 
+#include "game/gameplay/FieldBounds.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Material.h"
 
@@ -33,7 +34,9 @@ void Place(platform::Transform* piece, float x, float z, const platform::Vec3& s
 }  // namespace
 
 void FieldLook::LateUpdate() {
-  const platform::BoxCollider* box = bounds.Get();
+  // The field in play carries its own box; the authored one stands in without it.
+  const platform::BoxCollider* box = FieldBounds::CurrentBox();
+  if (!box) box = bounds.Get();
   if (!box) return;
   const platform::Bounds area = box->bounds();
   if (area.center == _drawn.center && area.extents == _drawn.extents) return;

@@ -19,7 +19,8 @@ namespace Game {
 class FieldLook final : public platform::Component {
   PLATFORM_OBJECT(FieldLook)
  public:
-  /// The walkable bounds (the avatar's too).
+  /// The walkable bounds when the field in play carries no FieldBounds of its own (the
+  /// avatar's too: both follow Player::WalkableBox's rule).
   platform::Ref<platform::BoxCollider> bounds;
   platform::Ref<platform::Transform> surface;
   platform::Ref<platform::Transform> kerbLeft;

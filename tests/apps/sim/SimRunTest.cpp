@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/sim/ChildProcess.h"
+#include "apps/sim/FeelFigures.h"
 #include "tests/support/TempFolder.h"
 
 namespace sim {
@@ -79,7 +80,7 @@ TEST(SimRun, BalanceWritesTheTimelinePlotsAndSummary) {
       folder, "run",
       {"--build-index", "0", "--minutes", "0.2", "--balance", (folder / "balance").string()});
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(run.report["feel"].size(), 5u);
+  EXPECT_EQ(run.report["feel"].size(), FeelTargets().size());
   // Gameplay starts under the boot's loading screen; the timeline when it lifts.
   const nlohmann::json& timeline = run.report["timeline"];
   EXPECT_LT(timeline["gameStartedAt"].get<double>(), 1.0);

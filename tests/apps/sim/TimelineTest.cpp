@@ -82,17 +82,18 @@ TEST(Timeline, JsonNamesEachEventsDetails) {
 
 TEST(Timeline, TautShareIsWeightedByTheTimeEachSampleCovers) {
   Timeline timeline;
-  // Taut all the time for the first window; in the second, half its time at 0.5 and the
-  // last stretch (a short final sample) fully taut.
-  const std::vector<std::pair<double, double>> samples = {{100, 1},   {200, 1},   {300, 1},
-                                                          {400, 0.5}, {500, 0.5}, {550, 1}};
+  // Taut all the time for the first window; in the second, two thirds of its time at
+  // 0.5 and a sixth fully taut; then the run's last frames, just past its end.
+  const std::vector<std::pair<double, double>> samples = {
+      {100, 1}, {200, 1}, {300, 1}, {400, 0.5}, {500, 0.5}, {550, 1}, {600, 0.5}, {600.02, 0}};
   for (const auto& [time, share] : samples) {
     timeline.samples.push_back({.time = time, .tautShare = share});
   }
   const std::vector<double> shares = TautSharePerWindow(timeline, 300);
   ASSERT_EQ(shares.size(), 2u);
   EXPECT_DOUBLE_EQ(shares[0], 1);
-  EXPECT_DOUBLE_EQ(shares[1], (0.5 * 200 + 1 * 50) / 250);
+  EXPECT_DOUBLE_EQ(shares[1], (0.5 * 200 + 1 * 50 + 0.5 * 50) / 300)
+      << "the frames just past the end make no window of their own";
   EXPECT_TRUE(TautSharePerWindow(Timeline{}, 300).empty());
 }
 

@@ -36,14 +36,21 @@ class ServiceBridgesTest : public framework_test::FrameworkTest {
       std::make_shared<platform::RecordingEventSink>();
 };
 
-TEST_F(ServiceBridgesTest, AnalyticsStartsThenReportsEveryGameplayStart) {
+TEST_F(ServiceBridgesTest, AnalyticsStartsThenReportsEveryGameplayStartAndLevelProgression) {
   auto* hub = Make<Managers::ActionManager>("Hub");
   Make<AnalyticManager>("Analytics");
   Frames(1);
   hub->OnGameStarted.Raise();
+  hub->OnGameWin.Raise();
   hub->OnGameStarted.Raise();
-  EXPECT_EQ(Sent(), (std::vector<std::string>{"analytics:initialize", "publishing:gameplayStarted",
-                                              "publishing:gameplayStarted"}));
+  EXPECT_EQ(Sent(),
+            (std::vector<std::string>{"analytics:initialize", "publishing:gameplayStarted",
+                                      "analytics:progression", "analytics:progression",
+                                      "publishing:gameplayStarted", "analytics:progression"}));
+  const auto& events = sink->events();
+  EXPECT_EQ(events[2]["status"], "start");
+  EXPECT_EQ(events[3]["status"], "complete");
+  EXPECT_EQ(events[3]["progression"], events[2]["progression"]) << "named by the level";
 }
 
 TEST_F(ServiceBridgesTest, SocialBridgeActivatesOnceInitialisedAndKeepsOneInstance) {

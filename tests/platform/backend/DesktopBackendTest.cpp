@@ -186,7 +186,7 @@ TEST_F(DesktopBackendTest, AfterBootTheMainSceneShowsTheFieldAndTheHudWithoutSta
   ExpectLikeReference(frame, "main");
 
   const SceneObject* avatar = SceneObject::Find("Avatar");
-  const SceneObject* peg = SceneObject::Find("Basic 2");
+  const SceneObject* peg = SceneObject::Find("Basic Peg 3");
   ASSERT_NE(avatar, nullptr);
   ASSERT_NE(peg, nullptr);
   const std::uint8_t* body = PixelAt(frame, *_backend, avatar->transform()->position());
