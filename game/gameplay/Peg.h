@@ -1,5 +1,4 @@
 #pragma once
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,10 +88,14 @@ class Peg final : public platform::Component, public Core::Interfaces::IAction {
   void FixRotation();
   /// Stores whether the head's rope collider should be on, and applies it to the head.
   void SetStrandColliderEnabled(bool active);
-  /// Records the rope segment last entered by the peg (nullptr forgets it); a segment
-  /// brings a resting peg back to its per-frame checks.
+  /// Records the rope segment last entered by the peg as its nearest, among every segment
+  /// overlapping it (nullptr forgets them all); a segment brings a resting peg back to its
+  /// per-frame checks, and the peg rests again only once no segment overlaps it.
   void SetNearestElement(const platform::RopeElement* element);
   bool IsNearestElement(const platform::RopeElement& element) const;
+  /// Forgets a segment that left the peg; the latest of those still overlapping becomes
+  /// the nearest.
+  void ForgetElement(const platform::RopeElement& element);
   /// Handler of the chain-strength rank's level changes.
   void OnChainStrengthChanged(int newLevel);
 
@@ -120,7 +123,8 @@ class Peg final : public platform::Component, public Core::Interfaces::IAction {
   platform::Vec3 _defaultPosition{0.0f};
   platform::Quat _defaultRotation{1.0f, 0.0f, 0.0f, 0.0f};
   platform::Ref<platform::SceneObject> _staticVariant;
-  std::optional<platform::RopeElement> _nearestElement;
+  /// Every segment overlapping the stem, in the order they entered; the last is the nearest.
+  std::vector<platform::RopeElement> _overlappingElements;
   platform::Ref<RopeTenser> _ropeTenser;
 };
 

@@ -201,8 +201,11 @@ void DesktopBackend::Present() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets->resolvedFramebuffer());
   glBlitFramebuffer(0, 0, _view.width, _view.height, _view.x, _view.y, _view.x + _view.width,
                     _view.y + _view.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  _stats.toolMicros = 0;
   if (_devTool && _devTool->shown()) {
+    const auto toolBegin = std::chrono::steady_clock::now();
     _devTool->Draw(devToolView());
+    _stats.toolMicros = MicrosSince(toolBegin);
     if (_keepWindowPicture) _windowPicture = ReadPixels(0, _windowWidth, _windowHeight);
   }
   _stats.submitMicros = MicrosSince(submitBegin);

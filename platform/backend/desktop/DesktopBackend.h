@@ -56,6 +56,8 @@ struct FrameStats {
   double buildMicros = 0;
   double submitMicros = 0;
   double swapMicros = 0;
+  /// Of submitMicros: building and drawing an attached dev tool's windows.
+  double toolMicros = 0;
 };
 
 /// The desktop backend: an SDL window in portrait (the game view kept at most 9:16 wide,
