@@ -13,7 +13,6 @@
 #include "game/ui/UIRankButton.h"
 #include "game/ui/UISoundToggle.h"
 #include "game/ui/UITutorialHand.h"
-#include "platform/math/Vector.h"
 #include "platform/render/Camera.h"
 #include "platform/services/Audio.h"
 #include "platform/ui/Graphic.h"
@@ -167,9 +166,15 @@ TEST_F(PlayFeedbackTest, TheTutorialHandShowsTheDragUntilTheFirstDragAndNeverAga
   platform::RectTransform* hand = hint->hand.Get();
   ASSERT_NE(hand, nullptr);
   EXPECT_TRUE(hint->panel->IsActive()) << "the first field has a tutorial";
-  const platform::Vec2 before = hand->anchoredPosition();
-  Seconds(0.4f);
-  EXPECT_GT(platform::Distance(hand->anchoredPosition(), before), 50.0f) << "it slides";
+  // Over one stroke it travels most of the drag and back, whatever the phase it began in.
+  float lowest = hand->anchoredPosition().y;
+  float highest = lowest;
+  for (int frame = 0; frame < static_cast<int>(hint->strokeSeconds / kFrame); ++frame) {
+    Seconds(kFrame);
+    lowest = std::min(lowest, hand->anchoredPosition().y);
+    highest = std::max(highest, hand->anchoredPosition().y);
+  }
+  EXPECT_GT(highest - lowest, 0.8f * hint->stroke.y) << "it slides";
   EXPECT_TRUE(hand->GetComponent<platform::Image>()->enabled());
 
   Walk(platform::Vec2(0, 1), 0.5f);
