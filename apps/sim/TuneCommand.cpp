@@ -88,9 +88,13 @@ int RunTuneCommand(const TuneCommand& command) {
     platform::Log::Error("--executor " + command.executor + ": " + error);
     return 1;
   }
-  const TuneOutcome outcome =
-      SearchTune(*plan, *executor,
-                 command.progress ? PrintProgress : std::function<void(const TuneProgress&)>());
+  // The folder is brought up to date after every batch, so a tune that is stopped
+  // keeps what it found.
+  const TuneOutcome outcome = SearchTune(*plan, *executor, [&](const TuneProgress& progress) {
+    if (command.progress) PrintProgress(progress);
+    std::string ignored;
+    WriteTuneOutput(command.outFolder, *plan, *progress.outcome, ignored);
+  });
   if (command.progress) std::fprintf(stderr, "\n");
   if (!WriteTuneOutput(command.outFolder, *plan, outcome, error)) {
     platform::Log::Error("Cannot write the tune's output: " + error);

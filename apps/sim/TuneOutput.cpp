@@ -51,9 +51,9 @@ std::string TuneSummary(const TunePlan& plan, const TuneOutcome& outcome) {
   const int seeds = static_cast<int>(plan.seeds.size());
   text += fmt::format(
       "{} candidates, {} bot runs ({} seeds of {:g} minutes each), {:.0f} s of wall time; "
-      "stopped because {}.\n\n",
+      "stopped: {}.\n\n",
       outcome.rows.size(), outcome.runs, seeds, plan.minutes, outcome.wallSeconds,
-      outcome.stopReason.empty() ? "nothing was left to do" : outcome.stopReason);
+      outcome.stopReason.empty() ? "not yet, the tune is still running" : outcome.stopReason);
   if (!outcome.best) return text + "No candidate was played.\n";
   const TuneRow& best = outcome.rows[*outcome.best];
   text += best.met ? fmt::format("Candidate {} meets every target with a margin of {:g} %.\n\n",

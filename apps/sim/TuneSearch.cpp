@@ -166,7 +166,9 @@ TuneOutcome SearchTune(const TunePlan& plan, TuneExecutor& executor,
         const double byRuns = spent / outcome.runs * std::max(0, runsLeft());
         left = plan.budget.seconds > 0 ? std::min(left, byRuns) : byRuns;
       }
-      progress({outcome.runs, plan.budget.runs, spent, left, &outcome.rows[*outcome.best]});
+      outcome.wallSeconds = spent;
+      progress(
+          {outcome.runs, plan.budget.runs, spent, left, &outcome.rows[*outcome.best], &outcome});
     }
     return fit == settings.size();
   };

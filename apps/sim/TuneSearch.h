@@ -30,6 +30,8 @@ struct TuneRow {
   double batchSeconds = 0;
 };
 
+struct TuneOutcome;
+
 /// How the search stands, reported after each batch.
 struct TuneProgress {
   int runsDone = 0;
@@ -39,6 +41,8 @@ struct TuneProgress {
   /// Seconds the budget leaves, estimated from the pace so far.
   double secondsLeft = 0;
   const TuneRow* best = nullptr;
+  /// Everything so far (its stop reason still empty).
+  const TuneOutcome* outcome = nullptr;
 };
 
 /// What the search ended with.

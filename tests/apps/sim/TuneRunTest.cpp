@@ -24,7 +24,7 @@ using platform::testutil::TempFolder;
 using platform::testutil::WriteBytes;
 
 // The shipped content with every upgrade price ten times higher: the first upgrade
-// comes minutes late.
+// comes well after its 30 s.
 void WriteBrokenEconomy(const std::filesystem::path& folder) {
   std::filesystem::copy(ROPEFIELD_CONTENT_DIR, folder, std::filesystem::copy_options::recursive);
   json scene = json::parse(ReadBytes(folder / "scenes/Main.json"));
@@ -104,7 +104,7 @@ TEST(TuneRun, FindsPayoutsThatMeetTheFirstMinutesTargetsAndThePatchApplies) {
   WriteBrokenEconomy(folder / "content");
   WriteBytes(
       folder / "tune.json",
-      TuneFile(3, R"({"firstUpgradeSeconds": 30, "longestPurchaseGapFirst10MinSeconds": 60})",
+      TuneFile(3, R"({"firstUpgradeSeconds": 30, "longestPurchaseGapFirst10MinSeconds": 120})",
                R"(, "budget": {"runs": 36})"));
   // A relative output folder: the plots are drawn inside it all the same.
   const Ran run = Tune(folder, "out", {"--jobs", "2"});

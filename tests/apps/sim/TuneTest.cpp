@@ -69,6 +69,7 @@ TEST_F(TuneFileTest, ReadsAxesAndTakesEveryFeelFigureByDefault) {
   for (std::size_t i = 0; i < FeelTargets().size(); ++i) {
     EXPECT_EQ(plan->targets[i].figure, &FeelTargets()[i]);
     EXPECT_EQ(plan->targets[i].limit, FeelTargets()[i].limit);
+    EXPECT_EQ(plan->targets[i].atMost, !FeelTargets()[i].atLeast) << FeelTargets()[i].key;
   }
 }
 
