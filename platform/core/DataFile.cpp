@@ -1,5 +1,6 @@
 #include "platform/core/DataFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -85,7 +86,20 @@ bool WriteDataFile(const std::filesystem::path& path, std::string_view bytes, st
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
   Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.get() >= 0) ::fsync(directory.get());
+  CountDataWrite();
   return true;
+}
+
+namespace {
+std::atomic<std::uint64_t> gDataWrites{0};
+}  // namespace
+
+std::uint64_t DataWriteCount() {
+  return gDataWrites.load(std::memory_order_relaxed);
+}
+
+void CountDataWrite() {
+  gDataWrites.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::optional<std::string> ReadDataFile(const std::filesystem::path& path, std::string& error,

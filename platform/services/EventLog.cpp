@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/core/DataFile.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -25,6 +26,7 @@ void EventLogFile::Send(const nlohmann::json& event) {
   if (_out.is_open()) {
     _out << event.dump() << '\n';
     _out.flush();
+    CountDataWrite();
   }
   if (_out.is_open() && _out.good()) return;
   if (!_warned) {
