@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "apps/play/inspector/Inspector.h"
 #include "platform/app/AppSession.h"
 #include "platform/backend/desktop/DesktopBackend.h"
 #include "platform/core/Log.h"
@@ -41,10 +42,16 @@ int main(int argc, char** argv) {
       ->needs(framesOption);
   app.add_option("--delta", delta, "Seconds per frame of runs with --frames")
       ->check(CLI::PositiveNumber);
-  app.add_option("--width", window.width, "Window width")->check(CLI::PositiveNumber);
+  auto* widthOption =
+      app.add_option("--width", window.width, "Window width")->check(CLI::PositiveNumber);
   app.add_option("--height", window.height, "Window height")->check(CLI::PositiveNumber);
+  bool inspect = false;
+  app.add_flag("--inspector", inspect,
+               "Open the live inspector over the game (F1 hides and shows it)");
   CLI11_PARSE(app, argc, argv);
 
+  // The inspector's windows sit in bars beside the portrait game view.
+  if (inspect && widthOption->count() == 0) window.width = 1280;
   bool inputOk = true;
   auto script = platform::LoadInputScript(inputPath, inputOk);
   if (!inputOk) return 1;
@@ -62,6 +69,11 @@ int main(int argc, char** argv) {
     options.waitForRemoteConfigInFrame = true;
   }
   desktop.PlayScript(std::move(script));
+  // Before the first scene loads, so that every object built from content has its origin.
+  if (inspect) {
+    desktop.AttachDevTool(std::make_unique<inspector::Inspector>());
+    desktop.KeepWindowPicture(!screenshotPath.empty());
+  }
 
   platform::AppSession session(options, std::move(backend));
   int frame = 0;

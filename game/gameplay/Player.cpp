@@ -16,10 +16,20 @@ PLATFORM_REGISTER_TYPE(Game::Player, "Game::Player") {
       .Field("_rigidbody", &Player::_rigidbody, kPrivate)
       .Field("_input", &Player::_input, kPrivate)
       .Field("_upgradeManager", &Player::_upgradeManager, kPrivate)
+      .Property("Speed", &Player::Speed, &Player::Speed)
       .Operation("Stop", &Player::Stop);
 }
 
 namespace Game {
+
+float Player::Speed() const {
+  const UpgradeManager* upgrades = _upgradeManager.Get();
+  return upgrades ? upgrades->Speed() : 0.0f;
+}
+
+void Player::Speed(float value) {
+  if (UpgradeManager* upgrades = _upgradeManager.Get()) upgrades->SetSpeed(value);
+}
 
 int Player::ForwardParam() {
   static const int id = platform::Animator::StringToHash("Forward");

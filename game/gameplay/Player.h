@@ -32,6 +32,11 @@ class Player final : public platform::Component {
   void Move(const Samples::JoystickUI::JoystickData& data);
   /// Stops the avatar (the joystick calls it when the finger is lifted).
   void Stop();
+  /// World units a second the avatar walks at: the upgraded speed (0 before the upgrade
+  /// manager is found). Setting it sets the upgrade manager's, clamped to its limits,
+  /// until the next speed purchase (a tool's live tuning).
+  float Speed() const;
+  void Speed(float value);
   /// The current move direction: x is world x, y is world z.
   platform::Vec2 Input() const { return _input; }
 

@@ -2,6 +2,7 @@
 
 #include "platform/assets/AssetDatabase.h"
 #include "platform/assets/ContentSchema.h"
+#include "platform/core/ObjectOrigins.h"
 #include "platform/core/SceneObject.h"
 #include "platform/reflect/Reflect.h"
 
@@ -74,7 +75,32 @@ bool SceneBuilder::Build(const ContentLocation& file, const Json& document) {
   for (const Entry& entry : _entries) {
     if (!entry.object->transform()->parent()) _roots.push_back(entry.object);
   }
+  if (ObjectOrigins::enabled()) RecordOrigins(file.path);
   return true;
+}
+
+void SceneBuilder::RecordOrigins(const std::string& file) const {
+  using Kind = ObjectOrigin::Kind;
+  for (const Entry& entry : _entries) {
+    if (entry.templateData) {
+      reflect::RemapTable copies;
+      PairCopies(*entry.templateData->root.Get(), *entry.object, copies);
+      for (const auto& [id, handle] : entry.templateData->ids) {
+        const Object* original = Object::Resolve(handle);
+        const auto copy = original ? copies.find(original) : copies.end();
+        if (copy != copies.end()) {
+          ObjectOrigins::Record(*copy->second, {Kind::InstanceMember, file, entry.path, -1, id});
+        }
+      }
+    } else {
+      for (std::size_t i = 0; i < entry.components.size(); ++i) {
+        ObjectOrigins::Record(*entry.components[i],
+                              {Kind::Component, file, entry.path, static_cast<int>(i), 0});
+      }
+    }
+    // The entry's own header (name, transform) is written on the entry, instance or not.
+    ObjectOrigins::Record(*entry.object, {Kind::SceneObject, file, entry.path, -1, 0});
+  }
 }
 
 void SceneBuilder::Release() {

@@ -61,6 +61,7 @@ class SceneBuilder {
   bool ReadFields(const Entry& entry);
   bool ReadOverrides(const Entry& entry);
   std::string PlaceOfId(std::int64_t id) const;
+  void RecordOrigins(const std::string& file) const;
   void DestroyBuilt();
 
   AssetDatabase& _database;

@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ObjectOrigins.h"
 #include "platform/reflect/Reflect.h"
 
 namespace platform {
@@ -245,6 +246,9 @@ SceneObject* SceneObject::InstantiateUnborn(const SceneObject& original) {
     reflect::CopyFields(type, static_cast<Object*>(destination),
                         static_cast<const Object*>(source));
     reflect::RemapFields(type, static_cast<Object*>(destination), table);
+  }
+  if (ObjectOrigins::enabled()) {
+    for (const auto& [source, made] : table) ObjectOrigins::Inherit(*source, *made);
   }
   return copy;
 }

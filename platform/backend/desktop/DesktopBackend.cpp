@@ -9,6 +9,7 @@
 
 #include "platform/backend/RenderQuality.h"
 #include "platform/backend/desktop/ControllerHaptics.h"
+#include "platform/backend/desktop/DevToolLayer.h"
 #include "platform/backend/gl/FrameTargets.h"
 #include "platform/backend/gl/ImageEffects.h"
 #include "platform/backend/gl/SceneRenderer.h"
@@ -27,6 +28,29 @@ namespace {
 double MicrosSince(std::chrono::steady_clock::time_point begin) {
   return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin)
       .count();
+}
+
+/// The framebuffer's picture as RGBA8 rows from the top, opaque.
+FrameImage ReadPixels(GLuint framebuffer, int width, int height) {
+  FrameImage image;
+  image.width = width;
+  image.height = height;
+  if (width == 0 || height == 0) return image;
+  const auto rowBytes = static_cast<std::size_t>(width) * 4;
+  std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(height));
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  image.rgba.resize(bottomUp.size());
+  for (int row = 0; row < height; ++row) {
+    const auto source =
+        bottomUp.begin() + static_cast<std::ptrdiff_t>(rowBytes) * (height - 1 - row);
+    std::copy(source, source + static_cast<std::ptrdiff_t>(rowBytes),
+              image.rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes) * row);
+  }
+  // The window shows the picture opaque; blending left partial alpha behind.
+  for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+  return image;
 }
 
 }  // namespace
@@ -79,6 +103,7 @@ bool DesktopBackend::Init(const DesktopSettings& settings, std::string& error) {
 
 DesktopBackend::~DesktopBackend() {
   // GL objects go while their context is current, then the context, then the window.
+  _devTool.reset();
   _effects.reset();
   _ui.reset();
   _scene.reset();
@@ -164,6 +189,10 @@ void DesktopBackend::Present() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets->resolvedFramebuffer());
   glBlitFramebuffer(0, 0, _view.width, _view.height, _view.x, _view.y, _view.x + _view.width,
                     _view.y + _view.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (_devTool && _devTool->shown()) {
+    _devTool->Draw(devToolView());
+    if (_keepWindowPicture) _windowPicture = ReadPixels(0, _windowWidth, _windowHeight);
+  }
   _stats.submitMicros = MicrosSince(submitBegin);
   const auto swapBegin = std::chrono::steady_clock::now();
   SDL_GL_SwapWindow(_window);
@@ -173,25 +202,24 @@ void DesktopBackend::Present() {
 }
 
 FrameImage DesktopBackend::ReadFrame() const {
-  FrameImage image;
-  image.width = _targets->width();
-  image.height = _targets->height();
-  if (image.width == 0 || image.height == 0) return image;
-  const auto rowBytes = static_cast<std::size_t>(image.width) * 4;
-  std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(image.height));
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets->resolvedFramebuffer());
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-  image.rgba.resize(bottomUp.size());
-  for (int row = 0; row < image.height; ++row) {
-    const auto source =
-        bottomUp.begin() + static_cast<std::ptrdiff_t>(rowBytes) * (image.height - 1 - row);
-    std::copy(source, source + static_cast<std::ptrdiff_t>(rowBytes),
-              image.rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes) * row);
+  if (_keepWindowPicture && devToolShown() && !_windowPicture.rgba.empty()) {
+    return _windowPicture;
   }
-  // The window shows the picture opaque; blending left partial alpha behind.
-  for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-  return image;
+  return ReadPixels(_targets->resolvedFramebuffer(), _targets->width(), _targets->height());
+}
+
+void DesktopBackend::AttachDevTool(std::unique_ptr<DevTool> tool) {
+  _devTool.reset();
+  _windowPicture = {};
+  if (tool) _devTool = std::make_unique<DevToolLayer>(_window, _context, std::move(tool));
+}
+
+bool DesktopBackend::devToolShown() const {
+  return _devTool && _devTool->shown();
+}
+
+DevToolView DesktopBackend::devToolView() const {
+  return DevToolView{_view, _windowHeight, screenScale()};
 }
 
 bool DesktopBackend::SaveScreenshot(const std::filesystem::path& file) const {

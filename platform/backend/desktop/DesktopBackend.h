@@ -9,6 +9,7 @@
 #include "platform/backend/DrawList.h"
 #include "platform/backend/FrameBuilder.h"
 #include "platform/backend/PortraitView.h"
+#include "platform/backend/desktop/DevTool.h"
 #include "platform/input/ScriptedInput.h"
 
 struct SDL_Window;
@@ -22,6 +23,7 @@ class UiRenderer;
 class ImageEffects;
 }  // namespace gl
 struct ControllerSlot;
+class DevToolLayer;
 
 /// How the desktop backend opens its window.
 struct DesktopSettings {
@@ -84,7 +86,16 @@ class DesktopBackend final : public Backend {
   /// Plays `script` besides the devices, its events after theirs in each frame.
   void PlayScript(std::unique_ptr<ScriptedInput> script) { _script = std::move(script); }
 
-  /// The last frame drawn, as the view shows it.
+  /// Draws `tool` over the game from the next frame on (see DevTool); null detaches.
+  void AttachDevTool(std::unique_ptr<DevTool> tool);
+  /// Whether a tool is attached and shown (F1 toggles).
+  bool devToolShown() const;
+  /// Keeps each frame's whole window (the tool's windows over the game) for ReadFrame,
+  /// at the cost of reading it back every frame; for screenshots of the tool.
+  void KeepWindowPicture(bool keep) { _keepWindowPicture = keep; }
+
+  /// The last frame drawn, as the view shows it; while KeepWindowPicture is on and a dev
+  /// tool shown, the whole window with the tool's windows over the game.
   FrameImage ReadFrame() const;
   /// Writes the last frame as a PNG; false (with an error logged naming the file) on failure.
   bool SaveScreenshot(const std::filesystem::path& file) const;
@@ -104,6 +115,7 @@ class DesktopBackend final : public Backend {
   void Translate(const union SDL_Event& event, std::vector<InputEvent>& events);
   Vec2 ToView(float windowX, float windowY) const;
   int FreeFinger() const;
+  DevToolView devToolView() const;
 
   SDL_Window* _window = nullptr;
   void* _context = nullptr;
@@ -122,6 +134,9 @@ class DesktopBackend final : public Backend {
   FrameStats _stats;
   std::shared_ptr<ControllerSlot> _controller;
   std::unique_ptr<ScriptedInput> _script;
+  std::unique_ptr<DevToolLayer> _devTool;
+  FrameImage _windowPicture;
+  bool _keepWindowPicture = false;
   // Touch-screen fingers by the device's id; index -1 marks a free slot.
   std::vector<std::pair<std::int64_t, int>> _touches;
   bool _mouseDown = false;

@@ -5,6 +5,7 @@
 
 #include "platform/backend/desktop/ControllerHaptics.h"
 #include "platform/backend/desktop/DesktopBackend.h"
+#include "platform/backend/desktop/DevToolLayer.h"
 #include "platform/input/InputSystem.h"
 
 namespace platform {
@@ -159,7 +160,10 @@ void DesktopBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& 
 
 void DesktopBackend::PollInput(double unscaledTime, std::vector<InputEvent>& events) {
   SDL_Event event;
-  while (SDL_PollEvent(&event)) Translate(event, events);
+  while (SDL_PollEvent(&event)) {
+    if (_devTool && _devTool->Consume(event, devToolView())) continue;
+    Translate(event, events);
+  }
   // The size is read every frame rather than trusted to events, which some window
   // systems send late or not at all.
   int width = 0;
