@@ -7,6 +7,7 @@
 //   ?remote-config=URL    remote settings from an http(s) URL (or a file of the page's
 //                         file system)
 //   ?scene=PATH or ?build-index=N   start in another scene
+//   ?pixel-ratio=R        canvas pixels per CSS pixel (default: the device's)
 //   ?hold=1               run frames only when the page allows them (ropefield_run_frames),
 //                         so that a test puts each input event into a frame it chooses
 // The page reads how the run goes from window.ropefield (see Publish).
@@ -45,6 +46,7 @@ struct WebRun {
   platform::WebBackend* backend = nullptr;
   platform::PersistedFolder storage;
   platform::WebLogSink log;
+  platform::WebSettings page;
   int frame = 0;
   double launchMs = 0;
   bool hold = false;
@@ -122,6 +124,17 @@ void ReadQuery(WebRun& run) {
   if (query.contains("remote-config")) {
     run.options.remoteConfig = query["remote-config"].get<std::string>();
   }
+  if (query.contains("pixel-ratio")) {
+    const std::string ratio = query["pixel-ratio"].get<std::string>();
+    char* end = nullptr;
+    const double value = std::strtod(ratio.c_str(), &end);
+    if (end == ratio.c_str() || *end != '\0' || !(value >= 0.25 && value <= 4)) {
+      platform::Log::Error("Page address: pixel-ratio=" + ratio +
+                           " is not a number from 0.25 to 4; the device's ratio is used");
+    } else {
+      run.page.pixelRatio = value;
+    }
+  }
   run.hold = query.contains("hold") && query["hold"] == "1";
   if (query.contains("scene")) run.options.scene = query["scene"].get<std::string>();
   if (query.contains("build-index")) {
@@ -192,7 +205,7 @@ void Start(const char* storageError) {
                            storageError + "); progress lasts until the page is closed");
   }
   std::string error;
-  auto backend = platform::WebBackend::Open(platform::WebSettings{}, error);
+  auto backend = platform::WebBackend::Open(run.page, error);
   if (!backend) {
     platform::Log::Error("play: " + error);
     Publish({{"failed", error}});
@@ -210,6 +223,7 @@ void Start(const char* storageError) {
     Publish({{"failed", "the first scene did not load"}});
     return;
   }
+  Publish({{"ready", true}, {"frame", 0}});
   emscripten_set_main_loop(Frame, 0, false);
 }
 

@@ -18,7 +18,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void ropefield_persisted_folder_ready(const char
 
 EM_JS(void, MountIndexedDb, (const char* path), {
   const folder = UTF8ToString(path);
-  const report = (error) = > {
+  const report = function(error) {
     const text = error ? String(error.message || error) : "";
     const bytes = lengthBytesUTF8(text) + 1;
     const buffer = _malloc(bytes);
@@ -41,7 +41,7 @@ EM_JS(int, StartCopyToIndexedDb, (), {
   if (Module.ropefieldCopying) return 0;
   Module.ropefieldCopying = true;
   FS.syncfs(
-      false, (error) = > {
+      false, function(error) {
         Module.ropefieldCopying = false;
         if (error) console.error("The data folder could not be saved in the browser: " + error);
       });

@@ -28,6 +28,7 @@ std::unique_ptr<WebBackend> WebBackend::Open(const WebSettings& settings, std::s
 
 bool WebBackend::Init(const WebSettings& settings, std::string& error) {
   _canvas = settings.canvas;
+  _fixedPixelRatio = settings.pixelRatio;
   _screenWidth = settings.screenWidth;
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
@@ -80,7 +81,7 @@ void WebBackend::Refit() {
   double cssWidth = 0;
   double cssHeight = 0;
   emscripten_get_element_css_size(_canvas.c_str(), &cssWidth, &cssHeight);
-  _pixelRatio = emscripten_get_device_pixel_ratio();
+  _pixelRatio = _fixedPixelRatio > 0 ? _fixedPixelRatio : emscripten_get_device_pixel_ratio();
   const int width = std::max(1, static_cast<int>(std::lround(cssWidth * _pixelRatio)));
   const int height = std::max(1, static_cast<int>(std::lround(cssHeight * _pixelRatio)));
   if (width == _bufferWidth && height == _bufferHeight) return;

@@ -27,6 +27,10 @@ struct WebSettings {
   /// The width the engine is told the screen has, as on the desktop: content is laid out
   /// for a phone's 1080 pixels across, the height follows the view's shape.
   int screenWidth = 1080;
+  /// Canvas pixels per CSS pixel; 0 takes the device's pixel ratio (the sharpest picture).
+  /// Below it the picture is drawn at fewer pixels and scaled up by the page: cheaper on a
+  /// slow GPU or a software rasteriser.
+  double pixelRatio = 0;
   /// The UI font, preloaded into the page's file system.
   std::string fontFile = "/fonts/LiberationSans-Regular.ttf";
 };
@@ -78,6 +82,7 @@ class WebBackend final : public Backend {
   }
 
   std::string _canvas;
+  double _fixedPixelRatio = 0;
   int _context = 0;
   Engine* _engine = nullptr;
   ViewRect _view;

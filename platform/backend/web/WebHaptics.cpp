@@ -7,8 +7,8 @@ namespace {
 
 // True when the browser took the vibration.
 EM_JS(int, VibrateFor, (int milliseconds), {
-  return typeof navigator != = 'undefined' && typeof navigator.vibrate ==
-         = 'function' && navigator.vibrate(milliseconds) ? 1 : 0;
+  if (typeof navigator != "object" || typeof navigator.vibrate != "function") return 0;
+  return navigator.vibrate(milliseconds) ? 1 : 0;
 });
 
 }  // namespace

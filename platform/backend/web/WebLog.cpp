@@ -9,7 +9,7 @@ namespace {
 
 EM_JS(void, WriteToConsole, (int level, const char* text, int length), {
   const message = UTF8ToString(text, length);
-  if (level == = 2) {
+  if (level == 2) {
     console.error(message);
     const box = document.getElementById("errors");
     if (box) {
@@ -18,7 +18,7 @@ EM_JS(void, WriteToConsole, (int level, const char* text, int length), {
       box.appendChild(line);
       box.hidden = false;
     }
-  } else if (level == = 1) {
+  } else if (level == 1) {
     console.warn(message);
   } else {
     console.log(message);
