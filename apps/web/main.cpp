@@ -187,8 +187,12 @@ void Frame() {
   // The frame's CPU part: the browser draws the GL calls later, in its GPU process.
   const double cpuMs = emscripten_get_now() - begin;
   if (++run.frame == 1) {
-    const double ms = emscripten_get_now() - run.launchMs;
-    platform::Log::Info("play: first frame drawn " + std::to_string(ms) + " ms after launch");
+    // The page's clock starts when the page was opened: download, compile and start-up
+    // are in it.
+    const double ms = emscripten_get_now();
+    platform::Log::Info("play: first frame drawn " + std::to_string(ms) +
+                        " ms after the page opened (" + std::to_string(ms - run.launchMs) +
+                        " ms after the program started)");
     Publish({{"firstFrameMs", ms}});
   }
   Publish({{"frame", run.frame}, {"frameCpuMs", cpuMs}});
