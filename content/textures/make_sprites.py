@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the UI sprite textures of this folder: Circle.png, a white disc for round
-images, Plate.png, a white rounded rectangle behind the money counter, and one icon per
-peg kind (its head colour on a grey stem) for the unlock popup.
+images, Plate.png, a white rounded rectangle behind the money counter, one icon per
+peg kind (its head colour on a grey stem) for the unlock popup, one white icon per
+upgrade track for the upgrade cards (coins, a double chevron, a chain link, a
+double-headed arrow), and Hand.png, the tutorial's pointing hand (white, outlined).
 
 Run from anywhere: python3 content/textures/make_sprites.py
 """
@@ -12,6 +14,8 @@ import zlib
 SIZE = 128
 SAMPLES = 4  # per axis, for anti-aliased edges
 STEM = (0x5E, 0x63, 0x70)
+HAND_OUTLINE = (0x2B, 0x2B, 0x2B)
+HAND_RING = (0xFF, 0xD2, 0x3F)
 # The head colours of the peg kinds' materials (assets/materials/Head*.json).
 PEG_KINDS = {
     "PegBasicIcon": (0xFF, 0x5A, 0x4E),
@@ -26,6 +30,10 @@ def disc(cx, cy, rx, ry=None):
     return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
 
 
+def ring(cx, cy, outer, inner):
+    return lambda x, y: inner**2 <= (x - cx) ** 2 + (y - cy) ** 2 <= outer**2
+
+
 def box(x0, y0, x1, y1):
     return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
 
@@ -37,6 +45,50 @@ def rounded(width, height, radius):
         return dx * dx + dy * dy <= radius * radius
 
     return inside
+
+
+def ring(cx, cy, width, height, radius, thickness):
+    outer = rounded(width, height, radius)
+    inner = rounded(width - 2 * thickness, height - 2 * thickness, radius - thickness)
+    x0, y0 = cx - width / 2, cy - height / 2
+
+    def inside(x, y):
+        lx, ly = x - x0, y - y0
+        return outer(lx, ly) and not inner(lx - thickness, ly - thickness)
+
+    return inside
+
+
+def polygon(points):
+    """Even-odd fill of a closed outline."""
+
+    def inside(x, y):
+        hit = False
+        for (x0, y0), (x1, y1) in zip(points, points[1:] + points[:1]):
+            if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
+                hit = not hit
+        return hit
+
+    return inside
+
+
+def chevron(x, width=34, depth=30, thickness=18):
+    top, middle, bottom = 24, 64, 104
+    return polygon([(x, top), (x + thickness, top), (x + thickness + depth, middle),
+                    (x + thickness, bottom), (x, bottom), (x + depth, middle)])
+
+
+WHITE = (255, 255, 255)
+# Rows run top-down: y grows downwards.
+TRACK_ICONS = {
+    "IconIncome": [(disc(64, 92, 40, 14), WHITE), (box(24, 64, 104, 92), WHITE),
+                   (disc(64, 64, 40, 14), WHITE), (disc(64, 60, 28, 8), (200, 200, 200)),
+                   (disc(64, 40, 40, 14), WHITE), (disc(64, 36, 28, 8), (200, 200, 200))],
+    "IconSpeed": [(chevron(22), WHITE), (chevron(62), WHITE)],
+    "IconStrength": [(ring(48, 64, 60, 40, 20, 12), WHITE), (ring(80, 64, 60, 40, 20, 12), WHITE)],
+    "IconLength": [(polygon([(8, 64), (36, 36), (36, 54), (92, 54), (92, 36), (120, 64),
+                             (92, 92), (92, 74), (36, 74), (36, 92)]), WHITE)],
+}
 
 
 def render(layers, width=SIZE, height=SIZE):
@@ -82,6 +134,22 @@ def main():
             (box(half - 8, 50, half + 8, 110), STEM),
             (disc(half, 40, 34), head),
         ]
+        (folder / (name + ".png")).write_bytes(png(render(layers)))
+    # The index finger on the left, three folded fingers to its right, the thumb out to
+    # the left below, and a touch ring around the fingertip.
+    hand = [(ring(42, 24, 20, 15), HAND_RING)]
+    for grow, colour in ((5, HAND_OUTLINE), (0, (255, 255, 255))):
+        hand += [
+            (disc(70, 94, 30 + grow, 26 + grow), colour),  # palm
+            (box(32 - grow, 24, 52 + grow, 88), colour),  # index finger
+            (disc(42, 24, 10 + grow), colour),  # its tip
+            (disc(64, 66, 9 + grow), colour),  # folded fingers
+            (disc(81, 68, 9 + grow), colour),
+            (disc(97, 74, 8 + grow), colour),
+            (disc(34, 100, 16 + grow, 9 + grow), colour),  # thumb
+        ]
+    (folder / "Hand.png").write_bytes(png(render(hand)))
+    for name, layers in TRACK_ICONS.items():
         (folder / (name + ".png")).write_bytes(png(render(layers)))
 
 

@@ -6,6 +6,7 @@
 #include "framework/core/RemoteConfig.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
 #include "platform/ui/RectTransform.h"
 
 PLATFORM_REGISTER_TYPE(Managers::StatsManager, "Managers::StatsManager") {
@@ -13,7 +14,8 @@ PLATFORM_REGISTER_TYPE(Managers::StatsManager, "Managers::StatsManager") {
   using namespace platform::reflect;
   type.Base<platform::Component>()
       .Field("_text", &StatsManager::_text, kPrivate)
-      .Field("_allStats", &StatsManager::_allStats, kPrivate);
+      .Field("_allStats", &StatsManager::_allStats, kPrivate)
+      .Field("toggleKey", &StatsManager::toggleKey);
 }
 
 namespace Managers {
@@ -28,15 +30,21 @@ void StatsManager::Start() {
 }
 
 platform::Routine StatsManager::StartSequence() {
-  // Without the remote settings component (a main scene started on its own) the
-  // setting keeps its default.
+  // Without the remote settings component (a main scene started on its own, as the
+  // tools do) the overlay shows. An absent key is the shipped default, not a fault: asked
+  // with HasKey first, so it logs nothing.
   RemoteConfig* remote = RemoteConfig::Instance();
-  if (remote && !remote->GetBool(kStatsEnabledKey, true)) {
-    platform::Object::Destroy(sceneObject());
-    co_return;
+  if (remote) {
+    const bool present = remote->HasKey(kStatsEnabledKey);
+    if (present && !remote->GetBool(kStatsEnabledKey, false)) {
+      platform::Object::Destroy(sceneObject());
+      co_return;
+    }
+    _shown = present;
   }
   co_await platform::NextFrame();
   _text = TakeOrAddLabel();
+  if (_text) _text->enabled(_shown);
   CollectStats();
 }
 
@@ -76,6 +84,10 @@ void StatsManager::CollectStats() {
 
 void StatsManager::Update() {
   if (!_statsCollected) return;
+  if (platform::Input::GetKeyDown(toggleKey)) {
+    _shown = !_shown;
+    if (_text) _text->enabled(_shown);
+  }
   std::string text;
   for (const platform::Ref<platform::Component>& entry : _allStats) {
     // A source destroyed since the collection has nothing more to say.

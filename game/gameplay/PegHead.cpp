@@ -66,7 +66,9 @@ void PegHead::Cut(const platform::Color& color, float duration, float force,
   if (const RopePlayer* rope = RopePlayer::Instance(); rope && rope->playerAvatar) {
     a = rope->playerAvatar->transform()->position();
   }
-  const platform::Vec3 fling(0.5f * (a.x - h.x), force, 0.5f * (a.z - h.z));
+  // Away from the avatar: the camera stands behind it, so a head flung towards it rises
+  // into the view, grows and crosses the HUD.
+  const platform::Vec3 fling(0.5f * (h.x - a.x), force, 0.5f * (h.z - a.z));
   body->AddForce(platform::Normalize(fling) * force, platform::ForceMode::Impulse);
   platform::Ref<platform::SceneObject> self = head;
   platform::tween::ScaleLocal(transform(), targetScale, scaleDuration)

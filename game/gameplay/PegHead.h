@@ -11,7 +11,7 @@
 namespace Game {
 
 /// The head of a peg, on the head template: the rope touches it through its rope
-/// collider; when cut it flies off toward the avatar, fades, shrinks and destroys itself.
+/// collider; when cut it flies off away from the avatar, fades, shrinks and destroys itself.
 class PegHead final : public platform::Component {
   PLATFORM_OBJECT(PegHead)
  public:
@@ -20,7 +20,7 @@ class PegHead final : public platform::Component {
   void SetStrandCollider(bool value);
   /// The flight: layer "PegHeadDead", detached keeping its world pose, every renderer's
   /// colour tweened to `color` over `duration`, the rope collider removed, a body added
-  /// and flung with `force` up and half-way toward the avatar, then a shrink to
+  /// and flung with `force` up and half-way away from the avatar, then a shrink to
   /// `targetScale` over `scaleDuration` starting after `destroyDelay`, after which the
   /// head's scene object is destroyed.
   void Cut(const platform::Color& color, float duration, float force,

@@ -2,6 +2,7 @@
 
 #include "game/gameplay/Player.h"
 #include "game/gameplay/RopePlayer.h"
+#include "platform/input/Input.h"
 #include "platform/input/Touch.h"
 
 PLATFORM_REGISTER_TYPE(UI::UIJoystick, "UI::UIJoystick") {
@@ -35,6 +36,39 @@ void UIJoystick::Start() {
   if (rope) _player = rope->playerAvatar;
   ShowJoystick(false);
   if (rope) SetInputEnabled(true);
+}
+
+namespace {
+
+// Screen directions of the steering keys: the arrows and WASD.
+platform::Vec2 KeyDirection() {
+  using platform::Input;
+  using platform::KeyCode;
+  auto held = [](KeyCode arrow, KeyCode letter) {
+    return Input::GetKey(arrow) || Input::GetKey(letter) ? 1.0f : 0.0f;
+  };
+  return platform::Vec2(
+      held(KeyCode::RightArrow, KeyCode::D) - held(KeyCode::LeftArrow, KeyCode::A),
+      held(KeyCode::UpArrow, KeyCode::W) - held(KeyCode::DownArrow, KeyCode::S));
+}
+
+}  // namespace
+
+void UIJoystick::Update() {
+  Game::Player* player = _player.Get();
+  if (!player || !_isInputEnabled || IsPressing()) return;
+  const platform::Vec2 keys = KeyDirection();
+  if (keys.x != 0 || keys.y != 0) {
+    JoystickData reading;
+    reading.Direction = platform::Normalize(keys);
+    reading.NormalizedDeltaFromStart = reading.Direction;
+    reading.NormalizedMagnitude = 1;
+    player->Move(reading);
+    _keysSteering = true;
+  } else if (_keysSteering) {
+    player->Stop();
+    _keysSteering = false;
+  }
 }
 
 void UIJoystick::OnDestroy() {

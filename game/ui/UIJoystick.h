@@ -15,8 +15,10 @@ namespace UI {
 /// The game's floating joystick: shown where a finger goes down (unless over a UI
 /// element), its knob follows the finger within `maximumRange` times the centre's
 /// width, and each reading steers the avatar of the rope player; lifting the finger
-/// hides it and stops the avatar. Fingers are not told apart. Without a rope player it
-/// stays inert. Registration with the touch notifications ends with the component.
+/// hides it and stops the avatar. Fingers are not told apart. While no finger presses,
+/// the arrow keys and WASD steer the avatar as a knob held at full range would, and
+/// letting go of them stops it. Without a rope player it stays inert. Registration with
+/// the touch notifications ends with the component.
 class UIJoystick final : public platform::Component {
   PLATFORM_OBJECT(UIJoystick)
  public:
@@ -43,6 +45,7 @@ class UIJoystick final : public platform::Component {
   void ShowJoystick(bool activate);
 
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
@@ -52,6 +55,8 @@ class UIJoystick final : public platform::Component {
 
   JoystickData _joystickData;
   bool _isInputEnabled = false;
+  /// The keys moved the avatar last frame, so releasing them must stop it.
+  bool _keysSteering = false;
   platform::Ref<Game::Player> _player;
   platform::Connection _down;
   platform::Connection _update;

@@ -44,6 +44,16 @@ struct ParticleInstance {
   Vec4 color{1.0f};
 };
 
+/// One rope's share of DrawList::ropes: its index count (the ranges follow each other),
+/// its colour (linear light), its main texture's content path (empty for none) and that
+/// texture's tiling (x, y) and offset (z, w) over the tube's coordinates.
+struct RopeRange {
+  std::size_t indexCount = 0;
+  Vec4 color{1.0f};
+  std::string texture;
+  Vec4 uvScaleOffset{1, 1, 0, 0};
+};
+
 /// What a frame draws, built on the CPU from the render module's lists before any GPU
 /// work: the camera, the light, mesh batches, rope tubes, particles and image effects.
 struct DrawList {
@@ -54,6 +64,10 @@ struct DrawList {
   /// The camera's pixel rectangle (x, y, width, height) and its clear colour (linear).
   Vec4 viewport{0.0f};
   Vec4 clearColor{0, 0, 0, 1};
+  /// The distances over which the scene fades into the clear colour (no fade unless the
+  /// end lies beyond the start).
+  float fogStart = 0;
+  float fogEnd = 0;
 
   /// Towards the light (unit), its colour times intensity, the ambient light (linear).
   Vec3 toLight{0, 1, 0};
@@ -65,9 +79,10 @@ struct DrawList {
   std::vector<MeshInstance> instances;
   /// Opaque batches first (by queue), then transparent ones far to near.
   std::vector<MeshBatch> batches;
-  /// The ropes' tubes, one mesh for all of them, with one colour per rope.
+  /// The ropes' tubes, one mesh for all of them, drawn rope by rope; they cast shadows
+  /// like the opaque batches.
   TubeGeometry ropes;
-  std::vector<std::pair<std::size_t, Vec4>> ropeRanges;  // index count, colour
+  std::vector<RopeRange> ropeRanges;
   std::vector<ParticleInstance> particles;
   /// The camera's live image effects, in the order they apply (see ImageEffect), and
   /// whether its depthTextureMode asks for the depth texture they may read.

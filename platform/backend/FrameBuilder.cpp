@@ -28,8 +28,9 @@ constexpr Color kRopeColor{0.35f, 0.25f, 0.15f, 1.0f};
 constexpr int kTransparentQueue = 2500;
 // Without a light the scene is lit from above and in front, so shapes still read.
 const Vec3 kDefaultToLight = glm::normalize(Vec3(0.35f, 1.0f, -0.6f));
-// Fixed: the render data carries no ambient setting yet.
-constexpr float kAmbient = 0.35f;
+// Fixed: the render data carries no ambient setting yet. Scenes author their sun so that
+// it and this sum to about 1 on the ground, where colours then come out as authored.
+constexpr float kAmbient = 0.4f;
 // The shadow map covers the casters' bounds up to this radius around their centre.
 constexpr float kMaxShadowRadius = 60.0f;
 
@@ -70,6 +71,8 @@ void FrameBuilder::Build(Engine& engine, DrawList& out) {
   const Rect pixels = camera->pixelRect();
   out.viewport = Vec4(pixels.x, pixels.y, pixels.width, pixels.height);
   out.clearColor = LinearColor(camera->backgroundColor());
+  out.fogStart = camera->horizonFogStart();
+  out.fogEnd = camera->horizonFogEnd();
   for (ImageEffect* effect : render.ImageEffectsOf(*camera)) out.imageEffects.emplace_back(effect);
   out.depthTexture =
       (camera->depthTextureMode() & DepthTextureMode::Depth) != DepthTextureMode::None;
@@ -217,19 +220,31 @@ void FrameBuilder::CollectMeshes(const RenderSystem& render, DrawList& out) {
 }
 
 void FrameBuilder::CollectRopes(Engine& engine, DrawList& out) {
-  // Eight sides and four rings a segment read as round at phone distances.
-  constexpr int kSides = 8;
+  // Ten sides and four rings a segment read as round at phone distances.
+  constexpr int kSides = 10;
   constexpr int kSubdivisions = 4;
   auto* ropes = engine.FindSystem<RopeSystem>();
   if (!ropes) return;
+  static const int kTubeRadiusId = Material::PropertyToID(kRopeTubeRadiusProperty);
   for (Rope* rope : ropes->ropes()) {
-    const std::size_t before = out.ropes.indices.size();
-    AppendTube(rope->positions(), rope->particleRadius, kSides, kSubdivisions, out.ropes);
-    const std::size_t added = out.ropes.indices.size() - before;
-    if (added == 0) continue;
     const Renderer* renderer = rope->sceneObject()->GetComponent<Renderer>();
     const Material* material = renderer ? renderer->sharedMaterial() : nullptr;
-    out.ropeRanges.emplace_back(added, LinearColor(material ? material->color() : kRopeColor));
+    // The look may be thicker than the particles that collide.
+    const float radius = material && material->HasProperty(kTubeRadiusId)
+                             ? material->GetFloat(kTubeRadiusId)
+                             : rope->particleRadius;
+    const std::size_t before = out.ropes.indices.size();
+    AppendTube(rope->positions(), radius, kSides, kSubdivisions, out.ropes);
+    const std::size_t added = out.ropes.indices.size() - before;
+    if (added == 0) continue;
+    RopeRange range;
+    range.indexCount = added;
+    range.color = LinearColor(material ? material->color() : kRopeColor);
+    if (material) {
+      range.texture = material->mainTexture();
+      range.uvScaleOffset = material->mainTextureScaleOffset();
+    }
+    out.ropeRanges.push_back(std::move(range));
     ++out.sceneDrawCalls;
   }
 }

@@ -12,6 +12,10 @@ namespace platform {
 
 class Engine;
 
+/// The float property of a rope's material that sets the drawn tube's radius (world
+/// units); without it the tube is as thick as the rope's particles.
+inline constexpr const char* kRopeTubeRadiusProperty = "_TubeRadius";
+
 /// Builds a frame's DrawList from the render module's lists (renderers, lights,
 /// cameras, particle systems, the camera's image effects) and the rope system's ropes,
 /// never walking every object.

@@ -47,8 +47,11 @@ void AppendTube(std::span<const Vec3> points, float radius, int sides, int subdi
   curve.push_back(path.back());
 
   const auto base = static_cast<std::uint32_t>(out.positions.size());
+  const float circumference = 6.2831853f * radius;
+  float travelled = 0;
   Vec3 normal{0.0f};
   for (std::size_t i = 0; i < curve.size(); ++i) {
+    if (i > 0) travelled += glm::length(curve[i] - curve[i - 1]);
     const Vec3 ahead = curve[i + 1 < curve.size() ? i + 1 : i];
     const Vec3 behind = curve[i > 0 ? i - 1 : i];
     Vec3 tangent = ahead - behind;
@@ -60,20 +63,25 @@ void AppendTube(std::span<const Vec3> points, float radius, int sides, int subdi
     if (glm::length(normal) < 1e-4f) normal = Perpendicular(tangent);
     normal = glm::normalize(normal);
     const Vec3 binormal = glm::cross(tangent, normal);
-    for (int s = 0; s < sides; ++s) {
-      const float angle = 6.2831853f * static_cast<float>(s) / static_cast<float>(sides);
+    const float v = circumference > 0 ? travelled / circumference : 0.0f;
+    for (int s = 0; s <= sides; ++s) {
+      const float turn = static_cast<float>(s) / static_cast<float>(sides);
+      // The seam vertex repeats the first exactly, not a rounded full turn.
+      const float angle = s == sides ? 0.0f : 6.2831853f * turn;
       const Vec3 around = normal * std::cos(angle) + binormal * std::sin(angle);
       out.positions.push_back(curve[i] + around * radius);
       out.normals.push_back(around);
+      out.uvs.emplace_back(turn, v);
     }
   }
   const auto sideCount = static_cast<std::uint32_t>(sides);
+  const std::uint32_t ringSize = sideCount + 1;
   for (std::uint32_t ring = 0; ring + 1 < curve.size(); ++ring) {
     for (std::uint32_t s = 0; s < sideCount; ++s) {
-      const std::uint32_t a = base + ring * sideCount + s;
-      const std::uint32_t b = base + ring * sideCount + (s + 1) % sideCount;
-      const std::uint32_t c = a + sideCount;
-      const std::uint32_t d = b + sideCount;
+      const std::uint32_t a = base + ring * ringSize + s;
+      const std::uint32_t b = a + 1;
+      const std::uint32_t c = a + ringSize;
+      const std::uint32_t d = b + ringSize;
       out.indices.insert(out.indices.end(), {a, c, b, b, c, d});
     }
   }

@@ -16,7 +16,9 @@ PLATFORM_REGISTER_TYPE(Camera, "platform::Camera") {
       .Field("orthographic", &Camera::_orthographic, reflect::kAuthored)
       .Field("orthographicSize", &Camera::_orthographicSize, reflect::kAuthored)
       .Field("backgroundColor", &Camera::_backgroundColor, reflect::kAuthored)
-      .Field("depthTextureMode", &Camera::_depthTextureMode, reflect::kAuthored);
+      .Field("depthTextureMode", &Camera::_depthTextureMode, reflect::kAuthored)
+      .Field("horizonFogStart", &Camera::_horizonFogStart, reflect::kAuthored)
+      .Field("horizonFogEnd", &Camera::_horizonFogEnd, reflect::kAuthored);
 }
 
 Camera* Camera::main() {
@@ -126,3 +128,19 @@ Ray Camera::ScreenPointToRay(const Vec2& screen) const {
 }
 
 }  // namespace platform
+
+// Flags: every combination is a value of its own.
+PLATFORM_REGISTER_ENUM(
+    platform::DepthTextureMode, "platform::DepthTextureMode",
+    {"None", platform::DepthTextureMode::None}, {"Depth", platform::DepthTextureMode::Depth},
+    {"DepthNormals", platform::DepthTextureMode::DepthNormals},
+    {"Depth, DepthNormals",
+     platform::DepthTextureMode::Depth | platform::DepthTextureMode::DepthNormals},
+    {"MotionVectors", platform::DepthTextureMode::MotionVectors},
+    {"Depth, MotionVectors",
+     platform::DepthTextureMode::Depth | platform::DepthTextureMode::MotionVectors},
+    {"DepthNormals, MotionVectors",
+     platform::DepthTextureMode::DepthNormals | platform::DepthTextureMode::MotionVectors},
+    {"Depth, DepthNormals, MotionVectors", platform::DepthTextureMode::Depth |
+                                               platform::DepthTextureMode::DepthNormals |
+                                               platform::DepthTextureMode::MotionVectors});

@@ -62,6 +62,15 @@ class Camera final : public Component {
   void backgroundColor(const Color& value) { _backgroundColor = value; }
   DepthTextureMode depthTextureMode() const { return _depthTextureMode; }
   void depthTextureMode(DepthTextureMode mode) { _depthTextureMode = mode; }
+  /// Distances from the camera over which what it draws fades into its background colour,
+  /// so the world ends in a soft horizon rather than an edge; an end not beyond the start
+  /// (the default) draws no fade.
+  float horizonFogStart() const { return _horizonFogStart; }
+  float horizonFogEnd() const { return _horizonFogEnd; }
+  void horizonFog(float start, float end) {
+    _horizonFogStart = start;
+    _horizonFogEnd = end;
+  }
 
   /// The camera's rect in screen pixels, and its size.
   Rect pixelRect() const;
@@ -98,6 +107,8 @@ class Camera final : public Component {
   Rect _rect{0, 0, 1, 1};
   Color _backgroundColor{0.19f, 0.3f, 0.47f, 1};
   DepthTextureMode _depthTextureMode = DepthTextureMode::None;
+  float _horizonFogStart = 0;
+  float _horizonFogEnd = 0;
 };
 
 }  // namespace platform

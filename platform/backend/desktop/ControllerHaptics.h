@@ -13,8 +13,9 @@ struct ControllerSlot {
   _SDL_GameController* controller = nullptr;
 };
 
-/// Haptic presets as a rumble of the connected game controller; without one, the
-/// information line of LogHapticBackend.
+/// Haptic presets as a rumble of the connected game controller; without one (or when the
+/// controller cannot rumble) nothing: a desktop has no motor, and a line per cut in the
+/// log would drown what the log is for.
 class ControllerHaptics final : public HapticBackend {
  public:
   explicit ControllerHaptics(std::shared_ptr<ControllerSlot> slot) : _slot(std::move(slot)) {}
@@ -22,7 +23,6 @@ class ControllerHaptics final : public HapticBackend {
 
  private:
   std::shared_ptr<ControllerSlot> _slot;
-  LogHapticBackend _log;
 };
 
 }  // namespace platform

@@ -108,7 +108,7 @@ int SceneRenderer::DrawShadows(const DrawList& list, FrameTargets& targets) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   // Transparent batches cast no shadow.
-  const int calls = DrawBatches(list, false, false);
+  const int calls = DrawBatches(list, false, false) + DrawRopes(list, false);
   glDisable(GL_POLYGON_OFFSET_FILL);
   return calls;
 }
@@ -122,6 +122,9 @@ void SceneRenderer::UseLit(const DrawList& list, const FrameTargets& targets) {
   glUniform3fv(_lit.Uniform("uToLight"), 1, glm::value_ptr(list.toLight));
   glUniform3fv(_lit.Uniform("uLightColor"), 1, glm::value_ptr(list.lightColor));
   glUniform3fv(_lit.Uniform("uAmbient"), 1, glm::value_ptr(list.ambient));
+  glUniform3fv(_lit.Uniform("uEye"), 1, glm::value_ptr(list.cameraPosition));
+  glUniform3fv(_lit.Uniform("uFogColor"), 1, glm::value_ptr(Vec3(list.clearColor)));
+  glUniform2f(_lit.Uniform("uFogRange"), list.fogStart, list.fogEnd);
   glUniform1f(_lit.Uniform("uShadowStrength"), list.shadows ? 0.8f : 0.0f);
   const float texel = 1.0f / static_cast<float>(targets.quality().shadowMapSize);
   glUniform2f(_lit.Uniform("uShadowTexel"), texel, texel);
@@ -131,8 +134,46 @@ void SceneRenderer::UseLit(const DrawList& list, const FrameTargets& targets) {
   glUniform1i(_lit.Uniform("uMainTex"), kMainTextureUnit);
 }
 
+void SceneRenderer::BindRopes() {
+  glBindVertexArray(_ropes.vertexArray);
+  for (GLuint column = 0; column < 4; ++column) {
+    glDisableVertexAttribArray(kModelAttribute + column);
+    Vec4 identity(0.0f);
+    identity[static_cast<int>(column)] = 1.0f;
+    glVertexAttrib4fv(kModelAttribute + column, glm::value_ptr(identity));
+  }
+  glDisableVertexAttribArray(kColorAttribute);
+  glDisableVertexAttribArray(kUvScaleOffsetAttribute);
+}
+
+int SceneRenderer::DrawRopes(const DrawList& list, bool textured) {
+  if (list.ropeRanges.empty()) return 0;
+  BindRopes();
+  int calls = 0;
+  std::size_t offset = 0;
+  for (const RopeRange& range : list.ropeRanges) {
+    if (textured) {
+      const GLuint texture = range.texture.empty() ? 0 : _textures.Get(range.texture, true);
+      glActiveTexture(GL_TEXTURE0 + kMainTextureUnit);
+      glBindTexture(GL_TEXTURE_2D, texture ? texture : _white);
+      glVertexAttrib4fv(kColorAttribute, glm::value_ptr(range.color));
+      glVertexAttrib4fv(kUvScaleOffsetAttribute, glm::value_ptr(range.uvScaleOffset));
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(offset * sizeof(std::uint32_t)));
+    offset += range.indexCount;
+    ++calls;
+  }
+  return calls;
+}
+
 int SceneRenderer::Draw(const DrawList& list, FrameTargets& targets) {
   _meshes.ReleaseDead();
+  // Both passes draw the ropes from one upload.
+  if (!list.ropeRanges.empty()) {
+    MeshCache::Upload(_ropes, list.ropes.positions, list.ropes.normals, list.ropes.uvs,
+                      list.ropes.indices);
+  }
   glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
   // Orphaning: the driver hands a fresh buffer instead of waiting for last frame's.
   glBufferData(GL_ARRAY_BUFFER,
@@ -162,30 +203,7 @@ int SceneRenderer::Draw(const DrawList& list, FrameTargets& targets) {
   UseLit(list, targets);
 
   calls += DrawBatches(list, false, true);
-
-  if (!list.ropeRanges.empty()) {
-    MeshCache::Upload(_ropes, list.ropes.positions, list.ropes.normals, {}, list.ropes.indices);
-    glActiveTexture(GL_TEXTURE0 + kMainTextureUnit);
-    glBindTexture(GL_TEXTURE_2D, _white);
-    glBindVertexArray(_ropes.vertexArray);
-    // One instance, the identity, coloured per rope through a constant attribute.
-    for (GLuint column = 0; column < 4; ++column) {
-      glDisableVertexAttribArray(kModelAttribute + column);
-      Vec4 identity(0.0f);
-      identity[static_cast<int>(column)] = 1.0f;
-      glVertexAttrib4fv(kModelAttribute + column, glm::value_ptr(identity));
-    }
-    glDisableVertexAttribArray(kColorAttribute);
-    glDisableVertexAttribArray(kUvScaleOffsetAttribute);
-    std::size_t offset = 0;
-    for (const auto& [count, color] : list.ropeRanges) {
-      glVertexAttrib4fv(kColorAttribute, glm::value_ptr(color));
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                     reinterpret_cast<const void*>(offset * sizeof(std::uint32_t)));
-      offset += count;
-      ++calls;
-    }
-  }
+  calls += DrawRopes(list, true);
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

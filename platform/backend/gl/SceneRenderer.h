@@ -9,9 +9,10 @@
 
 namespace platform::gl {
 
-/// Submits a DrawList's 3D part: the shadow map from the light, then the opaque batches
-/// (one instanced call each), the ropes, the transparent batches and the particles, into
-/// the frame targets' scene buffer. Frame thread, with the context current.
+/// Submits a DrawList's 3D part: the shadow map from the light (opaque batches and
+/// ropes), then the opaque batches (one instanced call each), the ropes, the transparent
+/// batches and the particles, into the frame targets' scene buffer. Frame thread, with
+/// the context current.
 class SceneRenderer {
  public:
   /// Builds the programs; on failure `error` names the shader and the renderer is unusable.
@@ -27,6 +28,12 @@ class SceneRenderer {
   /// (`seenOnly`) or of all, with its main texture bound; returns the calls.
   int DrawBatches(const DrawList& list, bool transparent, bool seenOnly);
   void BindInstances(std::size_t first);
+  /// Binds the rope mesh (uploaded this frame) with one identity instance; every rope
+  /// range then draws with a colour and tiling set as constant attributes.
+  void BindRopes();
+  /// One call per rope, with its colour and (`textured`) its main texture; returns the
+  /// calls.
+  int DrawRopes(const DrawList& list, bool textured);
   void UseLit(const DrawList& list, const FrameTargets& targets);
 
   Program _lit;

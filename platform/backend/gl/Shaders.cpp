@@ -21,9 +21,11 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vLightSpace;
+out vec3 vWorld;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
   vNormal = transpose(inverse(mat3(model))) * aNormal;
   vUv = aUv * aUvScaleOffset.xy + aUvScaleOffset.zw;
   vColor = aColor;
@@ -36,7 +38,11 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vLightSpace;
+in vec3 vWorld;
 uniform sampler2D uMainTex;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -59,11 +65,26 @@ float Lit() {
   }
   return mix(1.0, sum / 9.0, uShadowStrength);
 }
+// Linear up to the knee, then a soft shoulder towards 1: a surface lit to about 1 (the
+// ambient and the sun summed on the ground) keeps its authored colour, a brighter one
+// eases into white instead of clipping to it, channel by channel.
+vec3 ToneMap(vec3 c) {
+  const float knee = 0.8;
+  vec3 over = max(c - knee, 0.0);
+  return min(c, vec3(knee)) + (1.0 - knee) * (1.0 - exp(-over / (1.0 - knee)));
+}
 void main() {
   vec3 n = normalize(vNormal);
   float diffuse = max(dot(n, uToLight), 0.0) * Lit();
+  // The sky lights what faces up more than what faces down.
+  float sky = 0.75 + 0.25 * n.y;
   vec4 albedo = texture(uMainTex, vUv) * vColor;
-  oColor = vec4(albedo.rgb * (uAmbient + uLightColor * diffuse), albedo.a);
+  vec3 color = ToneMap(albedo.rgb * (uAmbient * sky + uLightColor * diffuse));
+  // Far away the scene melts into the sky colour: a horizon, not an edge.
+  float fog = uFogRange.y > uFogRange.x
+                  ? smoothstep(uFogRange.x, uFogRange.y, distance(vWorld, uEye))
+                  : 0.0;
+  oColor = vec4(mix(color, uFogColor, fog), albedo.a);
 }
 )"};
 

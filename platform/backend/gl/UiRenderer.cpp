@@ -19,10 +19,9 @@ namespace platform::gl {
 namespace {
 
 // The tints of a pressed and of a disabled button (on its own image), as a touch UI
-// shows them.
+// shows them; both stay opaque, so nothing behind a card shows through it.
 constexpr float kPressedShade = 0.72f;
 constexpr float kDisabledShade = 0.7f;
-constexpr float kDisabledAlpha = 0.85f;
 // Slider parts: the fill is the colour of the slider's own image, lightened; the
 // handle is white.
 constexpr float kTrackHeight = 0.35f;
@@ -213,7 +212,7 @@ void UiRenderer::Walk(const SceneObject& object) {
   if (const auto* button = object.GetComponent<Button>(); button && button->isActiveAndEnabled()) {
     const UiSystem* ui = UiSystem::Find();
     if (!button->interactable) {
-      tint = Vec4(kDisabledShade, kDisabledShade, kDisabledShade, kDisabledAlpha);
+      tint = Vec4(kDisabledShade, kDisabledShade, kDisabledShade, 1);
     } else if (ui && ui->IsPressed(*button)) {
       tint = Vec4(kPressedShade, kPressedShade, kPressedShade, 1);
     }

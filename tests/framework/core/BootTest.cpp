@@ -199,13 +199,15 @@ class BootTest : public FrameworkTest {
 TEST_F(BootTest, FetchAtOneSecondWaitsForTheMinimumDuration) {
   Prefs::SetInt("game_level", 1);
   Boot();
+  // The shipped boot scene sets a shorter wait than the component's own 4.5 s.
+  EXPECT_FLOAT_EQ(remote->minimumWaitDuration, 1.5f);
   RunUntilSinceBorn(1.0f);
   EXPECT_EQ(SceneManager::GetSceneByBuildIndex(1), nullptr);
   CompleteFetch();
   Frames(1, kFrame);
   EXPECT_NE(SceneManager::GetSceneByBuildIndex(1), nullptr);  // loaded at once
   EXPECT_NE(SceneManager::GetSceneByBuildIndex(0), nullptr);
-  EXPECT_FLOAT_EQ(RunUntilBootUnloaded(), 4.5f);
+  EXPECT_FLOAT_EQ(RunUntilBootUnloaded(), 1.5f);
 
   // RemoteConfig lives on; the level for the stored number is in place and playing.
   EXPECT_EQ(RemoteConfig::Instance(), remote);

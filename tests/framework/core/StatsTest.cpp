@@ -15,6 +15,8 @@
 #include "framework/core/StatsManager.h"
 #include "platform/assets/SceneManager.h"
 #include "platform/core/Find.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/input/TouchInput.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -161,16 +163,18 @@ TEST_F(StatsTest, AnAuthoredLabelIsUsedAsItIs) {
   EXPECT_EQ(labels[0]->text, "");
 }
 
-TEST_F(StatsTest, TheRemoteSwitchDecidesWhetherTheOverlayLives) {
+TEST_F(StatsTest, TheRemoteSwitchDecidesWhetherTheOverlayLivesAndShows) {
   struct Case {
     const char* name;
     nlohmann::json document;
     bool alive;
+    bool shown;
   };
   const std::vector<Case> cases = {
-      {"switched off", {{"isStatsEnabled", false}}, false},
-      {"switched on", {{"isStatsEnabled", true}}, true},
-      {"key absent", nlohmann::json::object(), true},
+      {"switched off", {{"isStatsEnabled", false}}, false, false},
+      {"switched on", {{"isStatsEnabled", true}}, true, true},
+      // The shipped default: hidden, and nothing to warn about.
+      {"key absent", nlohmann::json::object(), true, false},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -186,9 +190,32 @@ TEST_F(StatsTest, TheRemoteSwitchDecidesWhetherTheOverlayLives) {
     EXPECT_EQ(source->asked > 0, test.alive);
     if (test.alive) {
       EXPECT_EQ(label->text, "text" + kSeparator);
+      EXPECT_EQ(label->enabled(), test.shown);
     }
   }
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Key not found: isStatsEnabled"));
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+}
+
+TEST_F(StatsTest, TheToggleKeyShowsAndHidesTheOverlay) {
+  MakeRemote(nlohmann::json::object());
+  Source("Source", "text");
+  StatsManager* overlay = Overlay();
+  // The fetch took frames of no duration: the script's clock starts at 0.
+  platform::ScriptedInput script;
+  script.KeyDown(0.2, platform::KeyCode::F3).KeyUp(0.25, platform::KeyCode::F3);
+  script.KeyDown(0.4, platform::KeyCode::F3).KeyUp(0.45, platform::KeyCode::F3);
+  platform::InputSystem::Get().SetSource(
+      std::make_unique<platform::ScriptedInput>(std::move(script)));
+  Frames(3);
+  auto* label = overlay->GetComponent<platform::Text>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_FALSE(label->enabled());
+  Frames(15);  // to 0.3 s
+  EXPECT_TRUE(overlay->IsShown());
+  EXPECT_TRUE(label->enabled());
+  EXPECT_EQ(label->text, "text" + kSeparator);
+  Frames(12);  // to 0.5 s
+  EXPECT_FALSE(label->enabled());
 }
 
 TEST_F(StatsTest, WithoutRemoteSettingsTheOverlayRuns) {

@@ -7,8 +7,10 @@
 #include "game/camera/CameraPivot.h"
 #include "game/camera/RopeCameraManager.h"
 #include "game/camera/RopeParticleCam.h"
+#include "game/gameplay/UpgradeManager.h"
 #include "platform/core/Find.h"
 #include "platform/render/Camera.h"
+#include "platform/rope/Rope.h"
 #include "platform/vcam/CameraBrain.h"
 #include "tests/game/e2e/MainSceneFixture.h"
 
@@ -53,6 +55,30 @@ TEST_F(MainSceneCameraTest, PlayIsFilmedFromBehindTheRopeAndTheViewFollowsTheWal
   EXPECT_NEAR(moved.x, walked.x, 0.5f);
   EXPECT_NEAR(moved.z, walked.z, 0.5f);
   EXPECT_NEAR(moved.y, 0.0f, 1e-3f) << "the pivot keeps its height";
+}
+
+// As the chain grows the in-game view pulls back, so the rope's tail stays on screen
+// below the HUD at the longest chain.
+TEST_F(MainSceneCameraTest, TheViewPullsBackAsTheChainGrowsAndKeepsTheTailInView) {
+  Boot();
+  Seconds(2.0f);
+  const platform::Camera* camera = platform::Camera::main();
+  auto* particleCam = platform::FindObjectOfType<Utility::RopeParticleCam>();
+  platform::Rope* rope = particleCam->rope.Get();
+  const float nearDistance = platform::Distance(camera->transform()->position(), AvatarPosition());
+  Game::UpgradeManager::Instance()->SetChainLength(3);  // the ceiling
+  Seconds(4.0f);  // the rope has grown and the view eased back
+  const float farDistance = platform::Distance(camera->transform()->position(), AvatarPosition());
+  EXPECT_GT(farDistance, nearDistance * 1.5f);
+  for (const Vec3& end : {rope->GetParticlePosition(0),
+                          rope->GetParticlePosition(rope->particleCount() - 1), AvatarPosition()}) {
+    SCOPED_TRACE(testing::PrintToString(end));
+    const Vec3 seen = camera->WorldToViewportPoint(end);
+    EXPECT_GT(seen.x, 0.05f);
+    EXPECT_LT(seen.x, 0.95f);
+    EXPECT_GT(seen.y, 0.05f);
+    EXPECT_LT(seen.y, 0.85f) << "under the HUD";
+  }
 }
 
 TEST_F(MainSceneCameraTest, EndsOfPlayHaveTheirOwnViews) {

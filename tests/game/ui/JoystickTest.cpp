@@ -2,6 +2,8 @@
 // avatar, fingers over the UI, a centre of zero width, and switching input off.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "framework/samples/JoystickController.h"
 #include "game/gameplay/Player.h"
 #include "game/gameplay/RopePlayer.h"
@@ -76,6 +78,44 @@ TEST_F(JoystickTest, KnobStaysOnTheRadiusAndTheAvatarFollowsItsDirection) {
   ASSERT_GE(updates.size(), 2u);
   EXPECT_FLOAT_EQ(updates[1].NormalizedMagnitude, 0.3f);
   EXPECT_EQ(updates[1].Direction, Vec2(0, 1)) << "any deflection gives a unit direction";
+}
+
+// The arrows and WASD steer as a knob at full range would; letting go stops the avatar.
+TEST_F(JoystickTest, ArrowsAndWasdSteerTheAvatarAndReleasingStopsIt) {
+  using platform::KeyCode;
+  const float diagonal = 1.0f / std::sqrt(2.0f);
+  struct Case {
+    std::vector<KeyCode> keys;
+    Vec2 direction;
+  };
+  const std::vector<Case> cases = {
+      {{KeyCode::UpArrow}, Vec2(0, 1)},
+      {{KeyCode::A}, Vec2(-1, 0)},
+      {{KeyCode::S, KeyCode::RightArrow}, Vec2(diagonal, -diagonal)},
+      {{KeyCode::LeftArrow, KeyCode::D}, Vec2(0, 0)},  // opposite keys cancel
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(testing::PrintToString(test.direction));
+    const double now = platform::Time::unscaledTime();
+    platform::ScriptedInput script;
+    for (KeyCode key : test.keys) script.KeyDown(now, key);
+    for (KeyCode key : test.keys) script.KeyUp(now + 0.1, key);
+    Script(std::move(script));
+    Frames(2);
+    EXPECT_NEAR(avatar->Input().x, test.direction.x, 1e-5f);
+    EXPECT_NEAR(avatar->Input().y, test.direction.y, 1e-5f);
+    EXPECT_FALSE(joystick->IsPressing()) << "the keys show no joystick";
+    Frames(8);
+    EXPECT_EQ(avatar->Input(), Vec2(0, 0));
+  }
+  // A finger on the joystick wins over the keys.
+  platform::ScriptedInput script;
+  const double now = platform::Time::unscaledTime();
+  script.KeyDown(now, KeyCode::LeftArrow).FingerDown(now, 0, Vec2(500, 500));
+  script.FingerMove(now + 1.0 / 60.0, 0, Vec2(500, 600));
+  Script(std::move(script));
+  Frames(3);
+  EXPECT_EQ(avatar->Input(), Vec2(0, 1));
 }
 
 TEST_F(JoystickTest, LiftingHidesAndStopsAndATapEndsWithTheResetReading) {

@@ -1,12 +1,20 @@
 // The upgrade panel and its buttons (texts, clickability, paying before buying, maxed
 // buttons, transitions, destruction) and the unlock popup's timeline.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include <functional>
 
 #include "game/ui/UIItemUnlocked.h"
 #include "game/ui/UIRankButton.h"
 #include "game/ui/UIUpgradeButtons.h"
+#include "game/ui/UpgradeCardLook.h"
+#include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/services/Haptics.h"
 #include "tests/game/support/GameFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace game_test {
 namespace {
@@ -83,6 +91,28 @@ TEST_F(UpgradePanelTest, ExactMoneyBuysTheLevelAndReportsIt) {
   EXPECT_EQ(report["score"], 1);
 }
 
+TEST_F(UpgradePanelTest, AProcessKilledBetweenPaymentAndLevelKeepsTheMoneyAndTheLevel) {
+  platform::testutil::TempFolder folder;
+  const std::filesystem::path file = folder / "preferences.sqlite";
+  platform::Prefs::Use(std::make_shared<platform::SqlitePreferenceStore>(file));
+  core->EarnMoney(10);
+  Frames(1);
+  UI::UIRankButton* button = panel->speedButton.Get();
+  ASSERT_TRUE(button->button->interactable);
+  EXPECT_EXIT(
+      {
+        // Dies where the payment is announced, before the level is bought.
+        hub->OnGameMoneyChanged.Add([](float) { _exit(3); });
+        button->button->Press();
+        _exit(4);
+      },
+      ::testing::ExitedWithCode(3), "");
+  platform::Prefs::Use(nullptr);
+  platform::SqlitePreferenceStore stored(file);
+  EXPECT_EQ(stored.GetFloat(Managers::CoreManager::MoneySaveKey, -1), 10.0f);
+  EXPECT_FALSE(stored.HasKey("speed_level"));
+}
+
 TEST_F(UpgradePanelTest, AClickThatCannotBePaidChangesNothing) {
   UI::UIRankButton* button = panel->incomeButton.Get();
   core->EarnMoney(9);
@@ -102,6 +132,32 @@ TEST_F(UpgradePanelTest, AClickThatCannotBePaidChangesNothing) {
   EXPECT_FLOAT_EQ(game->LevelMoney(), 2);
   EXPECT_FLOAT_EQ(core->GameMoney(), 9) << "level money paid, game money untouched";
   EXPECT_EQ(income->Level(), 1);
+}
+
+// A card shows whether it can be bought, cannot yet, or is maxed, each in its own colour.
+TEST_F(UpgradePanelTest, ACardsLookTellsAffordableUnaffordableAndMaxedApart) {
+  UI::UIRankButton* button = panel->speedButton.Get();
+  auto* look = button->sceneObject()->AddComponent<UI::UpgradeCardLook>();
+  look->rankButton = button;
+  look->card = button->sceneObject()->AddComponent<platform::Image>();
+  look->affordableColor = platform::Color{0.2f, 0.6f, 1, 1};
+  using State = UI::UpgradeCardLook::State;
+  struct Step {
+    std::function<void()> change;
+    State state;
+    platform::Color color;
+  };
+  const std::vector<Step> steps = {
+      {[] {}, State::Unaffordable, look->unaffordableColor},
+      {[this] { core->EarnMoney(100); }, State::Affordable, look->affordableColor},
+      {[this] { upgrades->SetSpeed(10); }, State::Maxed, look->maxedColor},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    Frames(1);
+    EXPECT_EQ(look->Shown(), step.state);
+    EXPECT_EQ(look->card->color, step.color);
+  }
 }
 
 TEST_F(UpgradePanelTest, CeilingsMaxTheirButtonsForGood) {
@@ -134,6 +190,32 @@ TEST_F(UpgradePanelTest, PanelStartsHiddenAndShowsWithItsButtons) {
   EXPECT_FALSE(panel->incomeButton->sceneObject()->activeSelf());
   core->EarnMoney(10);
   EXPECT_TRUE(panel->incomeButton->button->interactable) << "a hidden button still refreshes";
+}
+
+TEST_F(UpgradePanelTest, AQuickReentryLeavesTheButtonsShownAndClickable) {
+  panel->SetActive(true);
+  Seconds(0.6f);
+  core->EarnMoney(10);
+  for (float away : {0.1f, 0.3f, 0.45f}) {
+    panel->SetActive(false);
+    Seconds(away);
+    panel->SetActive(true);
+    Seconds(0.6f);
+    for (const UI::UIRankButton* button :
+         {panel->incomeButton.Get(), panel->speedButton.Get(), panel->chainStrengthButton.Get(),
+          panel->chainLengthButton.Get()}) {
+      EXPECT_TRUE(button->sceneObject()->activeSelf()) << "back after " << away << " s";
+      EXPECT_EQ(button->transform()->localScale(), platform::Vec3(1.0f));
+    }
+  }
+  panel->incomeButton->button->Press();
+  EXPECT_EQ(income->Level(), 1);
+
+  panel->SetActive(true);
+  Seconds(0.2f);
+  panel->SetActive(false);
+  Seconds(0.6f);
+  EXPECT_FALSE(panel->incomeButton->sceneObject()->activeSelf()) << "a hide after a show wins";
 }
 
 TEST_F(UpgradePanelTest, DestroyedButtonsAndPanelAreNeverCalledAgain) {

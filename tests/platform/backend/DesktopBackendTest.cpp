@@ -35,6 +35,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/WorldLabel.h"
+#include "platform/rope/Rope.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -49,6 +50,8 @@ using testutil::Picture;
 namespace fs = std::filesystem;
 
 const fs::path kReferences = fs::path(ROPEFIELD_TEST_DIR) / "reference";
+// A scene with nothing in it, for the tests that build what they draw.
+const std::string kEmptyStage = (fs::path(ROPEFIELD_TEST_DIR) / "EmptyStage.json").string();
 
 Picture ToPicture(const FrameImage& frame) {
   return Picture{frame.width, frame.height, frame.rgba};
@@ -156,27 +159,31 @@ int PixelsLike(const Picture& frame, const PixelBox& box, int r, int g, int b) {
   return count;
 }
 
+// The picture pixel (x, y from the top left) where the main camera sees `world`.
+std::pair<int, int> PixelOf(const Picture& frame, const DesktopBackend& backend,
+                            const Vec3& world) {
+  const Vec3 screen = Camera::main()->WorldToScreenPoint(world);
+  const float scale = 1.0f / backend.screenScale();
+  return {static_cast<int>(screen.x * scale),
+          frame.height - 1 - static_cast<int>(screen.y * scale)};
+}
+
 // After the boot's wait the main scene shows the field: the avatar and a peg head in
-// their colours where the camera sees them, the money counter and the statistics
-// overlay readable.
-TEST_F(DesktopBackendTest, AfterBootTheMainSceneShowsTheFieldTheHudAndTheStatistics) {
+// their colours where the camera sees them, the ground in its authored green rather than
+// washed out, the money counter readable, and no statistics overlay (the remote setting
+// is absent) nor any warning about it.
+TEST_F(DesktopBackendTest, AfterBootTheMainSceneShowsTheFieldAndTheHudWithoutStatistics) {
+  CaptureLog log;
   Start("scenes/Boot.json");
-  Run(330);
+  Run(150);  // the shipped boot waits 1.5 s
   ASSERT_NE(Engine::Current().activeScene(), nullptr);
   EXPECT_EQ(Engine::Current().activeScene()->name(), "Main");
+  Run(60);
   const auto* stats = FindObjectOfType<Managers::StatsManager>();
   ASSERT_NE(stats, nullptr);
+  EXPECT_FALSE(stats->IsShown());
   const Picture frame = Frame();
   ExpectLikeReference(frame, "main");
-  const Rect rect = stats->sceneObject()->GetComponent<RectTransform>()->screenRect();
-  const float scale = 1.0f / _backend->screenScale();
-  // The overlay sits in the upper left, clear of the HUD; its text differs from what lies
-  // behind it.
-  const int x0 = static_cast<int>(rect.x * scale);
-  const int x1 = static_cast<int>((rect.x + rect.width) * scale);
-  const int y0 = frame.height - static_cast<int>((rect.y + rect.height) * scale);
-  const std::uint8_t* behind = frame.At(frame.width / 2, frame.height / 2);
-  EXPECT_GT(testutil::PixelsUnlike(frame, x0, y0, x0 + (x1 - x0) / 4, y0 + 120, behind), 200);
 
   const SceneObject* avatar = SceneObject::Find("Avatar");
   const SceneObject* peg = SceneObject::Find("Basic 2");
@@ -188,9 +195,56 @@ TEST_F(DesktopBackendTest, AfterBootTheMainSceneShowsTheFieldTheHudAndTheStatist
       PixelAt(frame, *_backend, peg->transform()->position() + Vec3(0, 0.7f, 0));
   EXPECT_GT(head[0], 200) << "a basic peg's head is red";
   EXPECT_LT(head[1], 150);
+  // Open ground inside the bounds: green, and no channel blown out to white.
+  const std::uint8_t* ground = PixelAt(frame, *_backend, Vec3(-2, 0, -5));
+  EXPECT_GT(ground[1], ground[0] + 15) << int(ground[0]) << " " << int(ground[1]);
+  EXPECT_GT(ground[1], ground[2] + 40);
+  EXPECT_LT(ground[1], 245);
   // The counter's gold glyphs (#F29E00), a colour nothing else on the field has.
   EXPECT_GT(PixelsLike(frame, BoxOf("Money", *_backend), 242, 158, 0), 30);
+  EXPECT_FALSE(log.ContainsFragment(LogLevel::Warning, "isStatsEnabled"));
+  EXPECT_FALSE(log.ContainsFragment(LogLevel::Info, "Haptic:"));
   EXPECT_EQ(_session->ExitCode(), 0);
+}
+
+// The shipped rope reads as a rope: where the camera projects the middle of the rope it
+// shows in its tan (not the old dark brown), its strands light and dark along it, as
+// wide as its tube's diameter projects there; the tail weight shows in its orange.
+TEST_F(DesktopBackendTest, TheShippedRopeShowsItsColourAndWidthWhereTheCameraProjectsIt) {
+  Start("scenes/Main.json");
+  Run(120);
+  const Picture frame = Frame();
+  const auto* rope = FindObjectOfType<Rope>();
+  ASSERT_NE(rope, nullptr);
+  const Vec3 middle = rope->GetParticlePosition(rope->particleCount() / 2);
+  const Vec3 across = Camera::main()->transform()->right() * 0.13f;  // the tube's radius
+  const auto [x, y] = PixelOf(frame, *_backend, middle);
+  const int expected = PixelOf(frame, *_backend, middle + across).first -
+                       PixelOf(frame, *_backend, middle - across).first;
+  ASSERT_GT(expected, 4);
+  auto ropeLike = [](const std::uint8_t* p) { return p[0] > p[1] + 10 && p[0] > p[2] + 50; };
+  ASSERT_TRUE(ropeLike(frame.At(x, y)));
+  int left = x;
+  int right = x;
+  while (left > 0 && ropeLike(frame.At(left - 1, y))) --left;
+  while (right < frame.width - 1 && ropeLike(frame.At(right + 1, y))) ++right;
+  EXPECT_NEAR(right - left + 1, expected, std::max(3, expected / 3));
+  // Along the rope, the brightest of its pixels is tan (#D29A4E lit), the darkest a groove.
+  int brightest = 0;
+  int darkest = 255;
+  for (int along = y - 12; along <= y + 12; ++along) {
+    const std::uint8_t* p = frame.At(x, along);
+    if (!ropeLike(p)) continue;
+    brightest = std::max(brightest, int(p[0]));
+    darkest = std::min(darkest, int(p[0]));
+  }
+  EXPECT_GT(brightest, 170);
+  EXPECT_GT(brightest - darkest, 30) << "strands";
+  const SceneObject* tail = SceneObject::Find("Rope Tail");
+  ASSERT_NE(tail, nullptr);
+  const std::uint8_t* weight = PixelAt(frame, *_backend, tail->transform()->position());
+  EXPECT_GT(weight[0], 200);
+  EXPECT_GT(weight[0], weight[2] + 100);
 }
 
 // The rank demo: grey cubes in front of the camera and the money text at the top.
@@ -222,7 +276,7 @@ int Brightness(const std::uint8_t* pixel) {
 // A lit field: a peg's shadow darkens the ground beside it, the rope and the particles
 // show in their colours where the camera projects them, and a peg head in its colour.
 TEST_F(DesktopBackendTest, ShadowsRopesAndParticlesShowWhereTheCameraProjectsThem) {
-  Start("scenes/Default.json");
+  Start(kEmptyStage);
   testutil::RenderedField field(9, 2.0f);
   Run(2);
   const Picture frame = Frame();
@@ -245,7 +299,7 @@ TEST_F(DesktopBackendTest, ShadowsRopesAndParticlesShowWhereTheCameraProjectsThe
 // A world label draws its text where the camera sees its object, without a canvas, and
 // stops when it is disabled.
 TEST_F(DesktopBackendTest, AWorldLabelShowsItsTextWhereTheCameraSeesItsObject) {
-  Start("scenes/Default.json");
+  Start(kEmptyStage);
   testutil::RenderedField field(1, 2.0f);
   SceneObject* tag = SceneObject::Create("Tag");
   tag->transform()->position(Vec3(0, 2, 0));
@@ -274,7 +328,7 @@ TEST_F(DesktopBackendTest, AWorldLabelShowsItsTextWhereTheCameraSeesItsObject) {
 // it through a shader the renderer does not have is reported once and passes the fogged
 // image on unchanged.
 TEST_F(DesktopBackendTest, TheHeightFogEffectMixesFogIntoTheLowScene) {
-  Start("scenes/Default.json");
+  Start(kEmptyStage);
   testutil::RenderedField field(9, 2.0f);
   Run(1);
   const Vec3 farGround(0, 0, 15);
@@ -319,7 +373,7 @@ TEST_F(DesktopBackendTest, ASpriteShowsItsPartOfTheTexture) {
   }
   const fs::path texture = _data / "sprite.png";
   ASSERT_TRUE(stbi_write_png(texture.string().c_str(), 4, 2, 4, pixels.data(), 16));
-  Start("scenes/Default.json");
+  Start(kEmptyStage);
   Sprite sprite;
   sprite.texture = texture.string();
   sprite.textureRect = Vec4(2, 1, 2, 1);  // the right half's upper row (from the lower left)
@@ -351,7 +405,7 @@ TEST_F(DesktopBackendTest, AMaterialsTextureShowsOnItsMeshAndAMissingOneLeavesTh
   const fs::path halves = _data / "halves.png";
   ASSERT_TRUE(stbi_write_png(halves.string().c_str(), 64, 64, 4, pixels.data(), 64 * 4));
   CaptureLog log;
-  Start("scenes/Default.json");
+  Start(kEmptyStage);
   testutil::RenderedField field(1, 2.0f);
   field.ground.color(Color::white);
   field.ground.mainTexture(halves.string());
@@ -459,7 +513,7 @@ std::unique_ptr<ScriptedInput> ScriptedDrag(const std::vector<std::pair<int, int
 // A mouse drag in the window is the same finger 0, at the same screen points and in the
 // same frames, as a scripted finger in the simulator.
 TEST_F(DesktopBackendTest, AMouseDragIsTheScriptedFingerZero) {
-  Start("scenes/Default.json");
+  Start(kEmptyStage);
   // The window system's own pointer events (the pointer entering the new window) come first.
   Run(2);
   // Window pixels (from the top left) of the drag, one step a frame.
@@ -543,7 +597,7 @@ TEST_F(DesktopBackendTest, AMouseDragMovesTheAvatarAsTheScriptedFingerDoes) {
 }
 
 TEST_F(DesktopBackendTest, TouchesTakeTheLowestFreeFingersAndKeysReachTheKeyInput) {
-  Start("scenes/Default.json");
+  Start(kEmptyStage);
   SDL_Event press = MouseEvent(SDL_MOUSEBUTTONDOWN, 270, 480);
   SDL_PushEvent(&press);
   SDL_Event touch{};

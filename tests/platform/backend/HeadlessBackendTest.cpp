@@ -117,13 +117,22 @@ TEST(RopeTubeTest, RingsSurroundThePathAtTheRadiusAndRepeatsAreSkipped) {
   const std::vector<Vec3> points = {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(1, 0, 0), Vec3(2, 1, 0)};
   TubeGeometry tube;
   AppendTube(points, 0.1f, 6, 2, tube);
-  // Three distinct points, two segments of two rings each, plus the last ring.
-  ASSERT_EQ(tube.positions.size(), 5u * 6u);
+  // Three distinct points, two segments of two rings each, plus the last ring; a ring
+  // closes on a copy of its first vertex.
+  ASSERT_EQ(tube.positions.size(), 5u * 7u);
+  ASSERT_EQ(tube.uvs.size(), tube.positions.size());
   EXPECT_EQ(tube.indices.size(), 4u * 6u * 6u);
-  for (int s = 0; s < 6; ++s) {
+  for (int s = 0; s < 7; ++s) {
     EXPECT_NEAR(glm::length(tube.positions[static_cast<std::size_t>(s)]), 0.1f, 1e-5f);
     EXPECT_NEAR(glm::length(tube.normals[static_cast<std::size_t>(s)]), 1.0f, 1e-5f);
   }
+  EXPECT_EQ(tube.positions[6], tube.positions[0]) << "the seam vertex";
+  EXPECT_FLOAT_EQ(tube.uvs[0].x, 0.0f);
+  EXPECT_FLOAT_EQ(tube.uvs[6].x, 1.0f);
+  // v counts circumferences along the path: the first segment is 1 long.
+  EXPECT_FLOAT_EQ(tube.uvs[0].y, 0.0f);
+  EXPECT_NEAR(tube.uvs[2 * 7].y, 1.0f / (6.2831853f * 0.1f), 0.05f);
+  EXPECT_GT(tube.uvs.back().y, tube.uvs[2 * 7].y);
   for (std::uint32_t index : tube.indices) EXPECT_LT(index, tube.positions.size());
 
   TubeGeometry none;
@@ -293,8 +302,25 @@ TEST(FrameBuilderTest, TakesTheFirstDirectionalLightAndDrawsRopesAsTubes) {
   EXPECT_NEAR(list.lightColor.r, 2.0f, 1e-5f);
   EXPECT_TRUE(list.shadows);
   ASSERT_EQ(list.ropeRanges.size(), 1u);
-  EXPECT_EQ(list.ropeRanges[0].first, list.ropes.indices.size());
+  EXPECT_EQ(list.ropeRanges[0].indexCount, list.ropes.indices.size());
   EXPECT_EQ(list.sceneDrawCalls, 2);
+  // Without a material the tube is as thick as the particles.
+  EXPECT_NEAR(glm::length(list.ropes.positions[0] - rope->positions()[0]), rope->particleRadius,
+              1e-4f);
+
+  // A material of its own gives the rope its colour, texture and a thicker look.
+  Material twisted;
+  twisted.color(Color{0.5f, 0.5f, 0.5f, 1});
+  twisted.mainTexture("textures/RopeTwist.png");
+  twisted.mainTextureScaleOffset(Vec4(1, 0.5f, 0, 0));
+  twisted.SetFloat(kRopeTubeRadiusProperty, 0.2f);
+  rope->sceneObject()->AddComponent<MeshRenderer>()->sharedMaterial(&twisted);
+  builder.Build(engine, list);
+  ASSERT_EQ(list.ropeRanges.size(), 1u);
+  EXPECT_EQ(list.ropeRanges[0].texture, "textures/RopeTwist.png");
+  EXPECT_EQ(list.ropeRanges[0].uvScaleOffset, Vec4(1, 0.5f, 0, 0));
+  EXPECT_NEAR(list.ropeRanges[0].color.r, LinearColor(twisted.color()).r, 1e-6f);
+  EXPECT_NEAR(glm::length(list.ropes.positions[0] - rope->positions()[0]), 0.2f, 1e-4f);
 }
 
 // The same field run twice gives the same draw list, bit for bit.
