@@ -17,9 +17,10 @@ const from = { x: 195, y: 560 };
 const to = { x: 250, y: 470 };
 const settleFrames = 60;
 // The wasm build's math library (sin, cos, atan2, pow) is not glibc's; its last bits differ
-// and the rope and contacts carry such differences on from frame to frame, so the two
-// runs end a little apart. A drag that went elsewhere, or no drag at all, ends metres away.
-const tolerance = 0.05;
+// and the rope pulling on the avatar carries such differences on from frame to frame, so
+// the two runs end a little apart: 6 cm after this 7 m walk when it was written. A drag
+// that went elsewhere, or no drag at all, ends metres away.
+const tolerance = 0.15;
 
 // A CSS point of the page as the engine's screen pixels (the phone's 1080-wide screen).
 function toScreen(point) {
