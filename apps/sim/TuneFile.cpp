@@ -201,7 +201,7 @@ bool ReadTargets(const Json& root, const std::string& origin, TunePlan& plan, st
   const auto targets = root.find("targets");
   if (targets == root.end()) {
     for (const FeelTarget& figure : FeelTargets()) {
-      plan.targets.push_back({&figure, figure.limitSeconds, MetAtMost(figure)});
+      plan.targets.push_back({&figure, figure.limit, MetAtMost(figure)});
     }
     return true;
   }
@@ -294,7 +294,7 @@ bool ReadOptionalNumber(const Json& root, const char* key, double low, double hi
 
 bool MetAtMost(const FeelTarget& target) {
   FeelFigures below;
-  below.*target.figure = target.limitSeconds - std::max(1.0, std::abs(target.limitSeconds));
+  below.*target.figure = target.limit - std::max(1.0, std::abs(target.limit));
   return Meets(below, target);
 }
 

@@ -20,10 +20,13 @@ namespace gamebench {
 constexpr float kFrame = 1.0f / 60.0f;
 
 /// Wall time spent from the start of the physics step to the end of the rope step.
-/// Made before any other system, so its hook runs first in every phase: at PhysicsStep
-/// before the bodies step, at PhysicsEvents after the rope has stepped.
+/// Ranked just before the physics system, so in every fixed step its hook runs first at
+/// PhysicsStep (before the bodies step) and at PhysicsEvents (after the rope stepped,
+/// before any contact hook runs).
 class PhaseTimer final : public platform::EngineSystem {
  public:
+  static constexpr platform::SystemRank kRank =
+      static_cast<platform::SystemRank>(static_cast<int>(platform::SystemRank::Physics) - 1);
   explicit PhaseTimer(platform::Engine&) {}
   void OnPhase(platform::FramePhase phase) override {
     if (phase == platform::FramePhase::PhysicsStep) {

@@ -1,5 +1,6 @@
 #include "game/gameplay/Peg.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "framework/core/CoreManager.h"
@@ -76,9 +77,23 @@ namespace Game {
 
 namespace {
 constexpr float kRegrowSeconds = 0.25f;
+
+// Advances whenever a peg comes to life or goes, so OnField walks the scene only then.
+std::uint64_t g_pegGeneration = 0;
+
+struct FieldCache {
+  const platform::Engine* engine = nullptr;
+  std::uint64_t generation = 0;
+  std::vector<Peg*> pegs;
+};
 }  // namespace
 
+Peg::~Peg() {
+  ++g_pegGeneration;
+}
+
 void Peg::OnCreate() {
+  ++g_pegGeneration;
   if (platform::ConfigurableJoint* joint = headJoint.Get()) {
     platform::RigidBody* body = joint->GetComponent<platform::RigidBody>();
     _headJointRigidbody = body;
@@ -148,8 +163,20 @@ void Peg::SetDynamic(bool value) {
 }
 
 std::vector<Peg*> Peg::OnField() {
-  std::vector<Peg*> pegs = platform::FindObjectsOfType<Peg>(true);
-  std::erase_if(pegs, [](const Peg* peg) { return !peg->sceneObject()->activeInHierarchy(); });
+  // Every peg in scene order, found again only after a peg came or went: the scene
+  // holds many more objects than pegs, and the bot asks every frame.
+  static FieldCache cache;
+  const platform::Engine* engine = &platform::Engine::Current();
+  if (cache.engine != engine || cache.generation != g_pegGeneration) {
+    cache.pegs = platform::FindObjectsOfType<Peg>(true);
+    cache.engine = engine;
+    cache.generation = g_pegGeneration;
+  }
+  std::vector<Peg*> pegs;
+  pegs.reserve(cache.pegs.size());
+  for (Peg* peg : cache.pegs) {
+    if (peg->sceneObject()->activeInHierarchy()) pegs.push_back(peg);
+  }
   return pegs;
 }
 

@@ -66,7 +66,10 @@ class Peg final : public platform::Component, public Core::Interfaces::IAction {
   /// Played at each cut, when set.
   platform::Ref<platform::ParticleSystem> cutParticle;
 
-  /// Every peg on an active scene object, resting (disabled) or not, in scene order.
+  ~Peg() override;
+
+  /// Every peg on an active scene object, resting (disabled) or not, in scene order as
+  /// of the last time a peg came to life or was destroyed.
   static std::vector<Peg*> OnField();
   /// Raised by every peg when a cut starts, before the head comes off its stem (so the
   /// handler still finds CurrentHead where it was cut). Connections end with their owners.

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -112,7 +113,7 @@ class CallbackList {
   void Remove(Connection& connection) { connection.Disconnect(); }
   /// Removes every entry.
   void Clear() {
-    for (auto& entry : _core->entries) entry.id = 0;
+    for (auto& entry : _core->entries) _core->Drop(entry);
     _core->Compact();
   }
 
@@ -124,7 +125,7 @@ class CallbackList {
     const std::size_t count = core.entries.size();
     ++core.raising;
     for (std::size_t i = 0; i < count && i < core.entries.size(); ++i) {
-      if (core.entries[i].id == 0) continue;
+      if (!core.entries[i].live) continue;
       // Copy: the handler may add entries, which can reallocate the vector.
       Callback callback = core.entries[i].callback;
       callback(args...);
@@ -137,33 +138,44 @@ class CallbackList {
   /// Number of live entries.
   std::size_t Count() const {
     std::size_t live = 0;
-    for (const auto& entry : _core->entries) live += entry.id != 0;
+    for (const auto& entry : _core->entries) live += entry.live;
     return live;
   }
   bool Empty() const { return Count() == 0; }
 
  private:
   struct Entry {
-    std::uint64_t id;
+    std::uint64_t id;  // ascending along the list, removed entries included
     Callback callback;
+    bool live = true;
   };
   struct Core final : detail::CallbackListCore {
     std::vector<Entry> entries;
     std::uint64_t nextId = 0;
+    std::size_t removed = 0;
     int raising = 0;
     void RemoveEntry(std::uint64_t entryId) override {
-      for (auto& entry : entries) {
-        if (entry.id == entryId) {
-          entry.id = 0;
-          entry.callback = nullptr;  // releases what it captured at once
-          Compact();
-          return;
-        }
-      }
+      // By id, which entries keep in order: thousands of subscribers leaving one by one
+      // (a large field torn down) stay linear.
+      const auto at =
+          std::lower_bound(entries.begin(), entries.end(), entryId,
+                           [](const Entry& entry, std::uint64_t id) { return entry.id < id; });
+      if (at == entries.end() || at->id != entryId || !at->live) return;
+      Drop(*at);
+      Compact();
     }
-    // Entries are only erased outside a raise, so a raise's indices stay valid.
+    void Drop(Entry& entry) {
+      if (!entry.live) return;
+      entry.live = false;
+      entry.callback = nullptr;  // releases what it captured at once
+      ++removed;
+    }
+    // Entries are only erased outside a raise, so a raise's indices stay valid; and only
+    // once removed ones are the larger part, so each removal costs the same on average.
     void Compact() {
-      if (raising == 0) std::erase_if(entries, [](const Entry& e) { return e.id == 0; });
+      if (raising != 0 || removed == 0 || removed * 2 < entries.size()) return;
+      std::erase_if(entries, [](const Entry& e) { return !e.live; });
+      removed = 0;
     }
   };
   friend class CallbackSubscriber<Args...>;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/Component.h"
@@ -118,6 +119,12 @@ class ConfigurableJoint final : public Component {
   // False while the constraint is held out with a dormant body.
   bool _constraintInWorld = false;
   bool _dirty = true;
+  // The builder's bookkeeping: registration order, places in its lists (-1: none) and
+  // the connected body it is indexed under.
+  std::uint64_t _sequence = 0;
+  int _slot = -1;
+  int _pendingSlot = -1;
+  const RigidBody* _indexedBody = nullptr;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/physics/internal/ContactTracker.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
@@ -101,11 +102,18 @@ void ContactTracker::CollectPairs() {
     pair.trigger = trigger;
     pair.manifold = manifold;
     pair.aIsBody0 = firstIsLower;
+    pair.found = static_cast<std::uint32_t>(_scratchPairs.size());
     _scratchPairs.push_back(pair);
   }
   const auto less = &ContactTracker::PairOrder;
-  // Stable: of a pair's several manifolds the first found describes the contact.
-  std::stable_sort(_scratchPairs.begin(), _scratchPairs.end(), less);
+  // Of a pair's several manifolds the first found describes the contact (the order a
+  // stable sort keeps, without the buffer it takes).
+  std::sort(_scratchPairs.begin(), _scratchPairs.end(),
+            [less](const ColliderPair& x, const ColliderPair& y) {
+              if (less(x, y)) return true;
+              if (less(y, x)) return false;
+              return x.found < y.found;
+            });
   _scratchPairs.erase(std::unique(_scratchPairs.begin(), _scratchPairs.end(), SamePair),
                       _scratchPairs.end());
 
@@ -226,22 +234,49 @@ void ContactTracker::ForgetPairsOf(const Collider& collider) {
 
 namespace {
 
+// The ids of a handful of listeners, kept on the stack; a crowded object spills over.
+class ListenerIds {
+ public:
+  void Add(ObjectId id) {
+    if (_count < _near.size()) {
+      _near[_count++] = id;
+    } else {
+      _far.push_back(id);
+    }
+  }
+  template <class Visit>
+  bool ForEach(Visit&& visit) const {
+    for (std::size_t i = 0; i < _count; ++i) {
+      if (!visit(_near[i])) return false;
+    }
+    for (ObjectId id : _far) {
+      if (!visit(id)) return false;
+    }
+    return true;
+  }
+
+ private:
+  std::array<ObjectId, 24> _near{};
+  std::size_t _count = 0;
+  std::vector<ObjectId> _far;
+};
+
 // The objects that hear about a collider's overlaps: its own and its body's.
 template <class Call>
 void ForEachListener(Collider& self, Call&& call) {
-  std::vector<ObjectId> listeners;
+  ListenerIds listeners;
   SceneObject* own = self.sceneObject();
-  for (const auto& component : own->components()) listeners.push_back(component->id());
+  for (const auto& component : own->components()) listeners.Add(component->id());
   if (RigidBody* body = self.attachedRigidbody(); body && body->sceneObject() != own) {
     for (const auto& component : body->sceneObject()->components()) {
-      listeners.push_back(component->id());
+      listeners.Add(component->id());
     }
   }
   // By id: a hook may destroy any listener, or the colliders themselves.
-  for (ObjectId id : listeners) {
+  listeners.ForEach([&call](ObjectId id) {
     auto* component = dynamic_cast<Component*>(Object::Resolve(id));
-    if (component && component->isActiveAndEnabled() && !call(*component)) return;
-  }
+    return !component || !component->isActiveAndEnabled() || call(*component);
+  });
 }
 
 void DeliverTrigger(Collider& self, Collider& other, bool enter) {
@@ -275,7 +310,11 @@ void DeliverContact(Collider& self, const Contact& contact, bool begin) {
 }  // namespace
 
 void ContactTracker::DeliverEvents() {
+  // Hooks may queue nothing here (events are collected by the step), so the list is
+  // swapped out and back to keep its storage.
   std::vector<PendingEvent> events;
+  events.swap(_delivering);
+  events.clear();
   events.swap(_events);
   auto live = [this](ObjectId id) {
     Collider* collider = LiveCollider(id);
@@ -292,23 +331,27 @@ void ContactTracker::DeliverEvents() {
       if (a && b) DeliverTrigger(*b, *a, event.begin);
       continue;
     }
-    Contact seenByA = std::move(event.contact);
-    seenByA.collider = b;
-    seenByA.thisCollider = a;
-    seenByA.rigidbody = b->attachedRigidbody();
-    Contact seenByB = seenByA;
-    seenByB.collider = a;
-    seenByB.thisCollider = b;
-    seenByB.rigidbody = a->attachedRigidbody();
-    seenByB.normal = -seenByA.normal;
-    seenByB.relativeVelocity = -seenByA.relativeVelocity;
-    seenByB.impulse = -seenByA.impulse;
-    for (ContactPoint& point : seenByB.points) point.normal = -point.normal;
-    DeliverContact(*a, seenByA, event.begin);
+    // One contact, turned round in place for the other side once the first has heard it.
+    Contact& contact = event.contact;
+    contact.collider = b;
+    contact.thisCollider = a;
+    contact.rigidbody = b->attachedRigidbody();
+    RigidBody* bodyOfA = a->attachedRigidbody();
+    DeliverContact(*a, contact, event.begin);
     a = live(event.a);
     b = live(event.b);
-    if (a && b) DeliverContact(*b, seenByB, event.begin);
+    if (!a || !b) continue;
+    contact.collider = a;
+    contact.thisCollider = b;
+    contact.rigidbody = bodyOfA;
+    contact.normal = -contact.normal;
+    contact.relativeVelocity = -contact.relativeVelocity;
+    contact.impulse = -contact.impulse;
+    for (ContactPoint& point : contact.points) point.normal = -point.normal;
+    DeliverContact(*b, contact, event.begin);
   }
+  events.clear();
+  _delivering.swap(events);
 }
 
 }  // namespace platform::physics

@@ -12,29 +12,60 @@
 
 namespace platform::physics {
 
+bool JointBuilder::EarlierAdded(const ConfigurableJoint* x, const ConfigurableJoint* y) {
+  return x->_sequence < y->_sequence;
+}
+
+void JointBuilder::SwapOut(JointList& list, ConfigurableJoint& joint,
+                           int ConfigurableJoint::*slot) {
+  const auto index = static_cast<std::size_t>(joint.*slot);
+  list[index] = list.back();
+  list[index]->*slot = static_cast<int>(index);
+  list.pop_back();
+  joint.*slot = -1;
+}
+
 void JointBuilder::Add(ConfigurableJoint& joint) {
   joint._world = &_world._owner;
-  joint._dirty = true;
+  joint._sequence = ++_sequence;
+  joint._slot = static_cast<int>(_joints.size());
   _joints.push_back(&joint);
+  Index(joint);
+  Mark(joint);
   _dirty = true;
 }
 
 void JointBuilder::Remove(ConfigurableJoint& joint) {
   Drop(joint);
-  std::erase(_joints, &joint);
+  Unmark(joint);
+  Unindex(joint);
+  if (joint._slot >= 0) SwapOut(_joints, joint, &ConfigurableJoint::_slot);
   joint._world = nullptr;
 }
 
 void JointBuilder::Changed(ConfigurableJoint& joint) {
-  joint._dirty = true;
+  if (joint.connectedBody() != joint._indexedBody) {
+    Unindex(joint);
+    Index(joint);
+  }
+  Mark(joint);
   _dirty = true;
 }
 
 void JointBuilder::BodyChanged(const RigidBody& body, bool drop) {
-  for (ConfigurableJoint* joint : _joints) {
+  _candidates.clear();
+  if (auto on = _byObject.find(body.sceneObject()); on != _byObject.end()) {
+    _candidates.insert(_candidates.end(), on->second.begin(), on->second.end());
+  }
+  if (auto to = _byConnected.find(&body); to != _byConnected.end()) {
+    _candidates.insert(_candidates.end(), to->second.begin(), to->second.end());
+  }
+  std::sort(_candidates.begin(), _candidates.end(), EarlierAdded);
+  _candidates.erase(std::unique(_candidates.begin(), _candidates.end()), _candidates.end());
+  for (ConfigurableJoint* joint : _candidates) {
     if (joint->sceneObject() != body.sceneObject() && joint->connectedBody() != &body) continue;
     if (drop) Drop(*joint);
-    joint->_dirty = true;
+    Mark(*joint);
     _dirty = true;
   }
 }
@@ -42,17 +73,58 @@ void JointBuilder::BodyChanged(const RigidBody& body, bool drop) {
 void JointBuilder::RebuildDirty() {
   if (!_dirty) return;
   _dirty = false;
-  for (ConfigurableJoint* joint : _joints) {
+  // A rebuild may mark joints again (one still waiting for its other body): those go
+  // to the fresh pending list, for a later flush.
+  _building.swap(_pending);
+  _pending.clear();
+  for (ConfigurableJoint* joint : _building) joint->_pendingSlot = -1;
+  std::sort(_building.begin(), _building.end(), EarlierAdded);
+  for (ConfigurableJoint* joint : _building) {
     if (joint->_dirty) Rebuild(*joint);
   }
+  _building.clear();
 }
 
 void JointBuilder::ReleaseAll() {
   for (ConfigurableJoint* joint : _joints) {
     Drop(*joint);
     joint->_world = nullptr;
+    joint->_slot = joint->_pendingSlot = -1;
+    joint->_indexedBody = nullptr;
   }
   _joints.clear();
+  _pending.clear();
+  _byObject.clear();
+  _byConnected.clear();
+}
+
+void JointBuilder::Mark(ConfigurableJoint& joint) {
+  joint._dirty = true;
+  if (joint._pendingSlot >= 0) return;
+  joint._pendingSlot = static_cast<int>(_pending.size());
+  _pending.push_back(&joint);
+}
+
+void JointBuilder::Unmark(ConfigurableJoint& joint) {
+  if (joint._pendingSlot >= 0) SwapOut(_pending, joint, &ConfigurableJoint::_pendingSlot);
+}
+
+void JointBuilder::Index(ConfigurableJoint& joint) {
+  _byObject[joint.sceneObject()].push_back(&joint);
+  joint._indexedBody = joint.connectedBody();
+  if (joint._indexedBody) _byConnected[joint._indexedBody].push_back(&joint);
+}
+
+void JointBuilder::Unindex(ConfigurableJoint& joint) {
+  auto forget = [&joint](auto& index, const auto* key) {
+    auto found = index.find(key);
+    if (found == index.end()) return;
+    std::erase(found->second, &joint);
+    if (found->second.empty()) index.erase(found);
+  };
+  forget(_byObject, joint.sceneObject());
+  if (joint._indexedBody) forget(_byConnected, joint._indexedBody);
+  joint._indexedBody = nullptr;
 }
 
 void JointBuilder::Suspend(const Actor& actor) {
@@ -97,7 +169,7 @@ void JointBuilder::DropJointsOf(const Actor& actor) {
   const std::vector<ConfigurableJoint*> joints = actor.joints;
   for (ConfigurableJoint* joint : joints) {
     Drop(*joint);
-    joint->_dirty = true;
+    Mark(*joint);
     _dirty = true;
   }
 }
@@ -122,7 +194,7 @@ void JointBuilder::Rebuild(ConfigurableJoint& joint) {
   }
   if (other && (!_world.Owns(other->_world) || !other->_actor || !other->_actor->inWorld)) {
     // Connected to a body that is not simulated (yet): wait for it.
-    joint._dirty = true;
+    Mark(joint);
     return;
   }
 

@@ -5,6 +5,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
 #include <algorithm>
@@ -51,6 +52,135 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderGeometry& geometry) {
   }
 }
 
+// Gives `shape` the dimensions MakeShape would build for `geometry`, in place, so the
+// object keeps its pairs and no memory changes hands. False when the kind (or the
+// capsule's axis) differs: then only a new shape will do.
+bool Reshape(btCollisionShape& shape, const ColliderGeometry& geometry) {
+  void* user = shape.getUserPointer();
+  switch (geometry.kind) {
+    case ColliderGeometry::Kind::Box:
+      if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+      static_cast<btBoxShape&>(shape) = btBoxShape(ToBullet(geometry.halfExtents));
+      break;
+    case ColliderGeometry::Kind::Sphere:
+      if (shape.getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
+      static_cast<btSphereShape&>(shape) = btSphereShape(geometry.radius);
+      break;
+    case ColliderGeometry::Kind::Capsule: {
+      if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+      if (static_cast<btCapsuleShape&>(shape).getUpAxis() != geometry.axis) return false;
+      const float height = 2.0f * geometry.halfHeight;
+      switch (geometry.axis) {
+        case 0:
+          static_cast<btCapsuleShapeX&>(shape) = btCapsuleShapeX(geometry.radius, height);
+          break;
+        case 2:
+          static_cast<btCapsuleShapeZ&>(shape) = btCapsuleShapeZ(geometry.radius, height);
+          break;
+        default:
+          static_cast<btCapsuleShape&>(shape) = btCapsuleShape(geometry.radius, height);
+          break;
+      }
+      break;
+    }
+  }
+  shape.setUserPointer(user);
+  return true;
+}
+
+int IslandOf(const btTypedConstraint* constraint) {
+  const int first = constraint->getRigidBodyA().getIslandTag();
+  return first >= 0 ? first : constraint->getRigidBodyB().getIslandTag();
+}
+
+struct EarlierIsland {
+  bool operator()(const btTypedConstraint* x, const btTypedConstraint* y) const {
+    return IslandOf(x) < IslandOf(y);
+  }
+};
+
+// Gathers the awake islands the island manager hands out (bodies, the contacts that
+// need a response, and the island's constraints) into one batch for the solver. Islands
+// share nothing, so one batch solves each exactly as a batch of its own would.
+class IslandBatch final : public btSimulationIslandManager::IslandCallback {
+ public:
+  /// `sorted` holds the world's constraints ordered by island.
+  void Begin(btTypedConstraint** sorted, int count, int islands) {
+    _sorted = sorted;
+    _count = count;
+    _first.assign(static_cast<std::size_t>(islands) + 1, -1);
+    _size.assign(static_cast<std::size_t>(islands) + 1, 0);
+    for (int i = 0; i < count; ++i) {
+      const int island = IslandOf(sorted[i]);
+      if (island < 0 || island > islands) continue;
+      const auto at = static_cast<std::size_t>(island);
+      if (_first[at] < 0) _first[at] = i;
+      ++_size[at];
+    }
+    _bodies.clear();
+    _manifolds.clear();
+    _constraints.clear();
+  }
+
+  void processIsland(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                     int numManifolds, int islandId) override {
+    _bodies.insert(_bodies.end(), bodies, bodies + numBodies);
+    _manifolds.insert(_manifolds.end(), manifolds, manifolds + numManifolds);
+    if (islandId < 0) {
+      _constraints.insert(_constraints.end(), _sorted, _sorted + _count);
+      return;
+    }
+    const auto at = static_cast<std::size_t>(islandId);
+    if (at >= _first.size() || _first[at] < 0) return;
+    btTypedConstraint** first = _sorted + _first[at];
+    _constraints.insert(_constraints.end(), first, first + _size[at]);
+  }
+
+  void Solve(btConstraintSolver& solver, const btContactSolverInfo& info, btIDebugDraw* draw,
+             btDispatcher* dispatcher) {
+    if (_bodies.empty()) return;
+    solver.solveGroup(_bodies.data(), static_cast<int>(_bodies.size()),
+                      _manifolds.empty() ? nullptr : _manifolds.data(),
+                      static_cast<int>(_manifolds.size()),
+                      _constraints.empty() ? nullptr : _constraints.data(),
+                      static_cast<int>(_constraints.size()), info, draw, dispatcher);
+  }
+
+ private:
+  btTypedConstraint** _sorted = nullptr;
+  int _count = 0;
+  std::vector<int> _first;
+  std::vector<int> _size;
+  std::vector<btCollisionObject*> _bodies;
+  std::vector<btPersistentManifold*> _manifolds;
+  std::vector<btTypedConstraint*> _constraints;
+};
+
+// The library's own world finds each island's constraints by scanning all of them, which
+// is quadratic in a field of thousands of awake jointed stems; this one indexes them once
+// per step. Constraints are ordered by island with the library's own sort, so every
+// island sees its rows in the order it always did.
+class IslandBatchWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void solveConstraints(btContactSolverInfo& info) override {
+    m_sortedConstraints.resize(m_constraints.size());
+    for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
+    m_sortedConstraints.quickSort(EarlierIsland());
+    btTypedConstraint** sorted = m_sortedConstraints.size() ? &m_sortedConstraints[0] : nullptr;
+    _batch.Begin(sorted, m_sortedConstraints.size(), getNumCollisionObjects());
+    m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+    m_islandManager->buildAndProcessIslands(getDispatcher(), this, &_batch);
+    _batch.Solve(*m_constraintSolver, info, getDebugDrawer(), getDispatcher());
+    m_constraintSolver->allSolved(info, getDebugDrawer());
+  }
+
+ private:
+  IslandBatch _batch;
+};
+
 // Every shape is a compound, so these two process-wide hooks see every pair of
 // colliders; they find each collider's world through the collider, so one setting
 // serves every world.
@@ -70,10 +200,11 @@ void InstallLayerHooks(bool (*collides)(const btCollisionShape*, const btCollisi
 World::World(PhysicsWorld& owner) : _owner(owner) {
   _configuration = std::make_unique<btDefaultCollisionConfiguration>();
   _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
-  _broadphase = std::make_unique<btDbvtBroadphase>();
+  _pairs = std::make_unique<PairCache>();
+  _broadphase = std::make_unique<btDbvtBroadphase>(_pairs.get());
   _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  _dynamics = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(),
-                                                        _solver.get(), _configuration.get());
+  _dynamics = std::make_unique<IslandBatchWorld>(_dispatcher.get(), _broadphase.get(),
+                                                 _solver.get(), _configuration.get());
   _dynamics->setGravity(btVector3(0.0f, -9.81f, 0.0f));
   // Sleeping bodies keep their bounds: refreshing every body each step is what makes a
   // field of idle pegs expensive.
@@ -197,11 +328,11 @@ void World::Remove(RigidBody& body) {
     ColliderChanged(*collider);
   }
   actor->colliders.clear();
-  for (const auto& other : _actors) {
-    if (other->kind == ActorKind::Trigger && other->body == &body) {
-      ColliderChanged(*other->colliders.front());
-    }
-  }
+  // In the order of the actor list, as the colliders were always re-resolved.
+  std::vector<Actor*> riders = actor->riders;
+  std::sort(riders.begin(), riders.end(),
+            [](const Actor* x, const Actor* y) { return x->slot < y->slot; });
+  for (Actor* rider : riders) ColliderChanged(*rider->colliders.front());
   _joints.BodyChanged(body, true);
   DestroyActor(*actor);
   body._actor = nullptr;
@@ -252,6 +383,8 @@ void World::ResolveCollider(Collider& collider) {
   collider._resolvedParent = collider.transform()->parent();
   if (Actor* current = collider._actor) {
     if (current->kind == wanted && current->body == body) {
+      // The body may have left and come back with a new actor since.
+      if (wanted == ActorKind::Trigger) Rehost(*current);
       if (!current->shapeDirty) {
         current->shapeDirty = true;
         _dirtyActors.push_back(current);
@@ -291,17 +424,38 @@ Actor& World::CreateActor(ActorKind kind, RigidBody* body, Transform* transform)
   actor->transform = transform;
   actor->slot = _actors.size();
   actor->shapeDirty = true;
-  if (kind == ActorKind::Trigger) ++_triggerActors;
+  if (kind == ActorKind::Trigger) {
+    ++_triggerActors;
+    ++_triggerTransforms[transform];
+    Rehost(*actor);
+  }
   _dirtyActors.push_back(actor.get());
   _actors.push_back(std::move(actor));
   return *_actors.back();
 }
 
+void World::Rehost(Actor& trigger) {
+  Actor* host = trigger.body ? trigger.body->_actor : nullptr;
+  if (host == trigger.host) return;
+  if (trigger.host) std::erase(trigger.host->riders, &trigger);
+  trigger.host = host;
+  if (host) host->riders.push_back(&trigger);
+}
+
 void World::DestroyActor(Actor& actor) {
   RemoveFromWorld(actor);
-  if (actor.kind == ActorKind::Trigger) --_triggerActors;
+  if (actor.kind == ActorKind::Trigger) {
+    --_triggerActors;
+    if (const auto found = _triggerTransforms.find(actor.transform);
+        found != _triggerTransforms.end() && --found->second == 0) {
+      _triggerTransforms.erase(found);
+    }
+  }
+  if (actor.host) std::erase(actor.host->riders, &actor);
+  for (Actor* rider : actor.riders) rider->host = nullptr;
   std::erase(_dirtyActors, &actor);
   std::erase(_movers, &actor);
+  if (actor.reshaped) std::erase(_reshapedActors, &actor);
   for (Collider* collider : actor.colliders) collider->_actor = nullptr;
   const std::size_t slot = actor.slot;
   if (slot != _actors.size() - 1) {
@@ -309,6 +463,49 @@ void World::DestroyActor(Actor& actor) {
     _actors[slot]->slot = slot;
   }
   _actors.pop_back();
+}
+
+bool World::ReshapeChild(Actor& actor, Collider& collider) {
+  if (actor.shapeDirty || !actor.compound) return false;
+  const int index = collider._childIndex;
+  if (index < 0 || index >= static_cast<int>(actor.childShapes.size())) return false;
+  btCollisionShape& shape = *actor.childShapes[static_cast<std::size_t>(index)];
+  const Vec3 scale = collider.transform()->lossyScale();
+  const ColliderGeometry geometry = collider.ShapeGeometry(scale);
+  // A body changes shape awake, as a rebuilt one would.
+  if (actor.dormant) _dormant.Restore(actor);
+  if (!Reshape(shape, geometry)) return false;
+  collider._builtScale = scale;
+  actor.compound->getChildList()[index].m_childMargin = shape.getMargin();
+  actor.compound->updateChildTransform(index, ChildTransform(actor, collider), true);
+  // Mass and inertia follow the shape; the joints keep the rest pose they were built in.
+  if (actor.kind == ActorKind::Body) ApplyBodySettings(actor);
+  if (actor.inWorld) {
+    _dynamics->updateSingleAabb(actor.object.get());
+    // Sleepers under the new bounds come back, as they do for a moved actor.
+    const btBroadphaseProxy* proxy = actor.object->getBroadphaseHandle();
+    if (proxy) _dormant.RestoreOverlapping(proxy->m_aabbMin, proxy->m_aabbMax);
+  }
+  if (!actor.reshaped) {
+    actor.reshaped = true;
+    _reshapedActors.push_back(&actor);
+  }
+  return true;
+}
+
+void World::ForgetReshapedContacts() {
+  if (_reshapedActors.empty()) return;
+  // Points found against the old dimensions would linger in the manifolds; a rebuilt
+  // shape starts from none, and so does a reshaped one.
+  const int manifolds = _dispatcher->getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* manifold = _dispatcher->getManifoldByIndexInternal(i);
+    const auto* actor0 = static_cast<const Actor*>(manifold->getBody0()->getUserPointer());
+    const auto* actor1 = static_cast<const Actor*>(manifold->getBody1()->getUserPointer());
+    if ((actor0 && actor0->reshaped) || (actor1 && actor1->reshaped)) manifold->clearManifold();
+  }
+  for (Actor* actor : _reshapedActors) actor->reshaped = false;
+  _reshapedActors.clear();
 }
 
 btTransform World::ChildTransform(const Actor& actor, Collider& collider) const {

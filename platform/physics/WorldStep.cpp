@@ -34,6 +34,7 @@ void World::Step() {
     actor->stepVelocity = bodies[i]->getLinearVelocity();
     actor->stepAngularVelocity = bodies[i]->getAngularVelocity();
   }
+  ForgetReshapedContacts();
   const float dt = Time::fixedDeltaTime();
   _dynamics->stepSimulation(dt, 0, dt);
   WriteBack();
@@ -51,7 +52,7 @@ void World::TakeMoves(Actor& actor) {
 
 void World::TakeMove(Transform& transform, const Actor& owner) {
   transform.TakeMove();
-  if (_triggerActors == 0) return;
+  if (_triggerActors == 0 || !_triggerTransforms.contains(&transform)) return;
   // A trigger on the same transform is an actor of its own: taking the move for the
   // owner would leave it behind, so it follows now.
   for (const auto& component : transform.sceneObject()->components()) {
@@ -136,7 +137,7 @@ void World::SyncCollider(Collider& collider) {
   if (own.parent() != collider._resolvedParent) {
     ColliderChanged(collider);
   } else if (!VecEquals(own.lossyScale(), collider._builtScale)) {
-    if (!actor.shapeDirty) {
+    if (!ReshapeChild(actor, collider) && !actor.shapeDirty) {
       actor.shapeDirty = true;
       _dirtyActors.push_back(&actor);
     }

@@ -6,6 +6,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ImageEffect.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/WorldLabel.h"
 
 namespace platform {
 
@@ -40,10 +42,13 @@ void RenderSystem::Unregister(ParticleSystem& system) {
   std::erase(_particleSystems, &system);
 }
 void RenderSystem::Register(Renderer& renderer) {
-  _renderers.push_back(&renderer);
+  _renderers.Add(renderer);
 }
 void RenderSystem::Unregister(Renderer& renderer) {
-  std::erase(_renderers, &renderer);
+  _renderers.Remove(renderer);
+}
+const std::vector<Renderer*>& RenderSystem::renderers() const {
+  return _renderers.members();
 }
 void RenderSystem::Register(Light& light) {
   _lights.push_back(&light);
@@ -53,10 +58,13 @@ void RenderSystem::Unregister(Light& light) {
 }
 
 void RenderSystem::Register(WorldLabel& label) {
-  _labels.push_back(&label);
+  _labels.Add(label);
 }
 void RenderSystem::Unregister(WorldLabel& label) {
-  std::erase(_labels, &label);
+  _labels.Remove(label);
+}
+const std::vector<WorldLabel*>& RenderSystem::labels() const {
+  return _labels.members();
 }
 
 void RenderSystem::Register(ImageEffect& effect) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
+#include "platform/render/RegistrationList.h"
 
 namespace platform {
 
@@ -42,7 +43,7 @@ class RenderSystem final : public EngineSystem {
 
   void Register(Renderer& renderer);
   void Unregister(Renderer& renderer);
-  const std::vector<Renderer*>& renderers() const { return _renderers; }
+  const std::vector<Renderer*>& renderers() const;
 
   void Register(Light& light);
   void Unregister(Light& light);
@@ -50,7 +51,7 @@ class RenderSystem final : public EngineSystem {
 
   void Register(WorldLabel& label);
   void Unregister(WorldLabel& label);
-  const std::vector<WorldLabel*>& labels() const { return _labels; }
+  const std::vector<WorldLabel*>& labels() const;
 
   void Register(ImageEffect& effect);
   void Unregister(ImageEffect& effect);
@@ -67,9 +68,9 @@ class RenderSystem final : public EngineSystem {
   Engine& _engine;
   std::vector<Camera*> _cameras;
   std::vector<ParticleSystem*> _particleSystems;
-  std::vector<Renderer*> _renderers;
+  RegistrationList<Renderer> _renderers;
   std::vector<Light*> _lights;
-  std::vector<WorldLabel*> _labels;
+  RegistrationList<WorldLabel> _labels;
   std::vector<ImageEffect*> _imageEffects;
 };
 

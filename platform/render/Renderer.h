@@ -39,11 +39,14 @@ class Renderer : public Component {
   void OnDisable() override;
 
  private:
+  template <class>
+  friend class RegistrationList;
   Material* OwnCopyOfSlot(std::size_t slot);
   bool Owns(const Material* material) const;
 
   std::vector<Ref<Material>> _sharedMaterials;
   std::vector<std::unique_ptr<Material>> _ownCopies;
+  int _renderSlot = -1;  // place in the render system's list while live
 };
 
 /// Draws the mesh of the MeshFilter on its scene object.

@@ -14,6 +14,11 @@ class WorldLabel final : public Component {
   /// Joins the render system's label list while live.
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  template <class>
+  friend class RegistrationList;
+  int _renderSlot = -1;  // place in the render system's list while live
 };
 
 }  // namespace platform

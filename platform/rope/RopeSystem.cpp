@@ -109,7 +109,7 @@ void RopeSystem::Add(RopeCollider& collider) {
   if (!_free.empty()) {
     // Oldest released first, so an index is reused as late as possible.
     index = _free.front();
-    _free.erase(_free.begin());
+    _free.pop_front();
   } else {
     index = static_cast<int>(_slots.size());
     _slots.push_back({});
@@ -117,7 +117,8 @@ void RopeSystem::Add(RopeCollider& collider) {
   _slots[static_cast<std::size_t>(index)].collider = &collider;
   collider._index = index;
   collider._system = this;
-  if (Collider* target = collider.collider()) _byCollider[target] = index;
+  collider._registered = collider.collider();
+  if (collider._registered) _byCollider[collider._registered] = index;
 }
 
 void RopeSystem::Remove(RopeCollider& collider) {
@@ -128,9 +129,12 @@ void RopeSystem::Remove(RopeCollider& collider) {
     ++slot.generation;
     _free.push_back(index);
   }
-  for (auto it = _byCollider.begin(); it != _byCollider.end();) {
-    it = it->second == index ? _byCollider.erase(it) : std::next(it);
+  // Another rope collider on the same collider may have taken the entry since.
+  if (const auto found = _byCollider.find(collider._registered);
+      found != _byCollider.end() && found->second == index) {
+    _byCollider.erase(found);
   }
+  collider._registered = nullptr;
   collider._index = -1;
   collider._system = nullptr;
 }

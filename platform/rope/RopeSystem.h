@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -51,7 +52,7 @@ class RopeSystem final : public EngineSystem {
     std::uint32_t generation = 1;
   };
   std::vector<Slot> _slots;
-  std::vector<int> _free;
+  std::deque<int> _free;  // released indices, oldest first
   std::unordered_map<const Collider*, int> _byCollider;
   std::vector<Rope*> _ropes;
   // RaiseEvents' snapshots and merged list, kept to spare allocations.

@@ -35,6 +35,8 @@ struct ColliderPair {
   // Valid only while the step that found the pair is collected.
   const btPersistentManifold* manifold = nullptr;
   bool aIsBody0 = true;
+  // Where the step found it among the manifolds.
+  std::uint32_t found = 0;
 };
 
 struct Actor {
@@ -52,6 +54,8 @@ struct Actor {
   /// Position in the world's actor list.
   std::size_t slot = 0;
   bool shapeDirty = true;
+  /// Reshaped in place since the last step (its contact points are stale).
+  bool reshaped = false;
   /// In the simulation. A dormant body is not: it sleeps outside it, its bounds in the
   /// world's dormant tree, until something touches those bounds or code wakes it.
   bool inWorld = false;
@@ -59,6 +63,9 @@ struct Actor {
   /// Set only while the world decides which sleepers leave the simulation.
   bool retiring = false;
   btDbvtNode* dormantLeaf = nullptr;
+  /// Body: the trigger actors riding on it. Trigger: the body actor it rides on, if any.
+  std::vector<Actor*> riders;
+  Actor* host = nullptr;
   /// Joints whose simulated constraint holds this actor (built by the world).
   std::vector<ConfigurableJoint*> joints;
   /// Contacts that stood when the body went dormant; they resume when it comes back.

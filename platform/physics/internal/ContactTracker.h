@@ -50,6 +50,7 @@ class ContactTracker {
   std::vector<ColliderPair> _scratchPairs;
   std::vector<ColliderPair> _heldOver;
   std::vector<PendingEvent> _events;
+  std::vector<PendingEvent> _delivering;  // storage kept between deliveries
 };
 
 }  // namespace platform::physics

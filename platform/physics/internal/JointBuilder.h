@@ -1,7 +1,11 @@
 #pragma once
 // Joint building of the physics world: turns each ConfigurableJoint into a simulated
 // constraint between its bodies, rebuilt whenever the joint or one of its bodies changes.
-// Internal to platform/physics.
+// Joints waiting for a rebuild sit in a list of their own and joints are indexed by their
+// bodies, so a field of many jointed bodies costs nothing per step while its joints
+// stand. Internal to platform/physics.
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -9,6 +13,7 @@
 namespace platform {
 class ConfigurableJoint;
 class RigidBody;
+class SceneObject;
 }  // namespace platform
 
 namespace platform::physics {
@@ -35,7 +40,8 @@ class JointBuilder {
   void BodyChanged(const RigidBody& body, bool drop);
   /// Some joint may now be buildable (a body entered the simulation).
   void MarkDirty() { _dirty = true; }
-  /// Rebuilds the joints marked for it (the last part of a flush).
+  /// Rebuilds the joints marked for it (the last part of a flush), in the order the
+  /// joints were added: the constraints enter the solver in it.
   void RebuildDirty();
   /// Takes the constraints of `actor`'s joints down and marks them for a rebuild.
   void DropJointsOf(const Actor& actor);
@@ -46,11 +52,27 @@ class JointBuilder {
   static Actor* OtherSide(const ConfigurableJoint& joint, const Actor& actor);
 
  private:
+  using JointList = std::vector<ConfigurableJoint*>;
+
+  static bool EarlierAdded(const ConfigurableJoint* x, const ConfigurableJoint* y);
+  /// Swaps `joint` out of `list`, where `slot` is its place; the one moved takes it.
+  static void SwapOut(JointList& list, ConfigurableJoint& joint, int ConfigurableJoint::*slot);
   void Drop(ConfigurableJoint& joint);
   void Rebuild(ConfigurableJoint& joint);
+  /// Marks `joint` for a rebuild (it joins the pending list once).
+  void Mark(ConfigurableJoint& joint);
+  void Unmark(ConfigurableJoint& joint);
+  void Index(ConfigurableJoint& joint);
+  void Unindex(ConfigurableJoint& joint);
 
   World& _world;
-  std::vector<ConfigurableJoint*> _joints;
+  JointList _joints;   // every registered joint, by slot
+  JointList _pending;  // the marked ones, by pending slot
+  JointList _building;
+  JointList _candidates;
+  std::unordered_map<const SceneObject*, JointList> _byObject;
+  std::unordered_map<const RigidBody*, JointList> _byConnected;
+  std::uint64_t _sequence = 0;
   bool _dirty = false;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -17,6 +18,7 @@
 #include "platform/physics/internal/ContactTracker.h"
 #include "platform/physics/internal/DormantSet.h"
 #include "platform/physics/internal/JointBuilder.h"
+#include "platform/physics/internal/PairCache.h"
 
 namespace platform {
 class Collider;
@@ -76,8 +78,15 @@ class World final : private TransformWatcher {
   void DetachCollider(Collider& collider);
   Actor& CreateActor(ActorKind kind, RigidBody* body, Transform* transform);
   void DestroyActor(Actor& actor);
+  /// Files a trigger actor under the actor of the body it rides on (see Actor::riders).
+  void Rehost(Actor& trigger);
   void MarkShapeDirty(Actor& actor);
   void RebuildShape(Actor& actor);
+  /// Gives the shape of `collider` its new scale in place (a body's mass and inertia
+  /// follow); false when only a rebuild will do.
+  bool ReshapeChild(Actor& actor, Collider& collider);
+  /// Before a step: empties the contact manifolds of actors reshaped since the last.
+  void ForgetReshapedContacts();
   void ApplyBodySettings(Actor& actor);
   void AddToWorld(Actor& actor);
   void InsertIntoWorld(Actor& actor);
@@ -100,6 +109,7 @@ class World final : private TransformWatcher {
   PhysicsWorld& _owner;
   std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
   std::unique_ptr<btCollisionDispatcher> _dispatcher;
+  std::unique_ptr<PairCache> _pairs;  // outlives the broadphase that uses it
   std::unique_ptr<btBroadphaseInterface> _broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
   std::unique_ptr<btDiscreteDynamicsWorld> _dynamics;
@@ -108,7 +118,10 @@ class World final : private TransformWatcher {
   std::vector<Collider*> _pendingColliders;
   std::vector<Actor*> _dirtyActors;
   std::vector<Actor*> _movers;
+  std::vector<Actor*> _reshapedActors;
   int _triggerActors = 0;
+  // How many trigger actors sit on each transform (a body's move takes them along).
+  std::unordered_map<const Transform*, int> _triggerTransforms;
   float _dampingStep = 0.0f;
 
   std::uint64_t _registrations = 0;

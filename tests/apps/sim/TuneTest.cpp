@@ -68,7 +68,7 @@ TEST_F(TuneFileTest, ReadsAxesAndTakesEveryFeelFigureByDefault) {
   ASSERT_EQ(plan->targets.size(), FeelTargets().size());
   for (std::size_t i = 0; i < FeelTargets().size(); ++i) {
     EXPECT_EQ(plan->targets[i].figure, &FeelTargets()[i]);
-    EXPECT_EQ(plan->targets[i].limit, FeelTargets()[i].limitSeconds);
+    EXPECT_EQ(plan->targets[i].limit, FeelTargets()[i].limit);
   }
 }
 

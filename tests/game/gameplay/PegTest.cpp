@@ -177,6 +177,18 @@ TEST_F(PegTest, AnIdlePegRestsUntilTheRopeNearsOrItIsCut) {
   EXPECT_TRUE(locked->enabled()) << "unlocking brings it back";
 }
 
+TEST_F(PegTest, OnFieldFollowsPegsComingAndGoingAndTheirObjectsActivity) {
+  ASSERT_EQ(Game::Peg::OnField(), std::vector<Game::Peg*>{peg});
+  Game::Peg* second = MakePeg(kind);
+  Game::Peg* third = MakePeg(kind);
+  EXPECT_EQ(Game::Peg::OnField(), (std::vector<Game::Peg*>{peg, second, third}));
+  second->sceneObject()->SetActive(false);
+  EXPECT_EQ(Game::Peg::OnField(), (std::vector<Game::Peg*>{peg, third}));
+  second->sceneObject()->SetActive(true);
+  platform::Object::DestroyImmediate(third->sceneObject());
+  EXPECT_EQ(Game::Peg::OnField(), (std::vector<Game::Peg*>{peg, second}));
+}
+
 TEST_F(PegTest, APegRestsOnlyOnceEverySegmentOverlappingItHasLeft) {
   Seconds(0.5f);
   platform::Collider* stem = peg->headJoint->GetComponent<platform::BoxCollider>();

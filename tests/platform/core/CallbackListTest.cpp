@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/AuthoredEvent.h"
 #include "platform/core/CallbackList.h"
@@ -33,6 +36,32 @@ TEST(CallbackList, RemovalTakesOutExactlyTheNamedEntry) {
   second.Disconnect();  // twice is harmless
   EXPECT_EQ(list.Count(), 2u);
   EXPECT_TRUE(first.Connected());
+}
+
+TEST(CallbackList, ManyRemovalsInAnyOrderKeepTheRestInOrder) {
+  // Removed entries are closed up in batches: every removal must still find its own.
+  CallbackList<> list;
+  std::string seen;
+  std::vector<Connection> connections;
+  for (char name = 'a'; name <= 'j'; ++name) {
+    connections.push_back(list.Add([&seen, name] { seen += name; }));
+  }
+  const std::pair<int, const char*> steps[] = {
+      {4, "abcdfghij"}, {0, "bcdfghij"}, {9, "bcdfghi"}, {5, "bcdghi"},
+      {1, "cdghi"},     {7, "cdgi"},     {2, "dgi"},     {8, "dg"},
+  };
+  for (const auto& [index, rest] : steps) {
+    connections[static_cast<std::size_t>(index)].Disconnect();
+    seen.clear();
+    list.Raise();
+    EXPECT_EQ(seen, rest) << "after removing " << index;
+  }
+  EXPECT_EQ(list.Count(), 2u);
+  connections.push_back(list.Add([&seen] { seen += 'k'; }));
+  connections[3].Disconnect();
+  seen.clear();
+  list.Raise();
+  EXPECT_EQ(seen, "gk");
 }
 
 TEST(CallbackList, ChangesDuringARaise) {

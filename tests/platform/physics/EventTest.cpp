@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "tests/platform/physics/PhysicsFixture.h"
 
 namespace physicstest {
@@ -33,6 +36,51 @@ TEST_F(EventTest, TriggerPassingThroughBoxEntersOnceAndExitsOnceOnBothSides) {
   EXPECT_EQ(journal,
             (std::vector<std::string>{"Box.TriggerEnter:Sensor", "Sensor.TriggerEnter:Box",
                                       "Box.TriggerExit:Sensor", "Sensor.TriggerExit:Box"}));
+}
+
+TEST_F(EventTest, TriggerRescaledEveryStepEntersAndExitsOnceAsItReachesABody) {
+  // A trigger's new scale is taken without rebuilding it; each kind of shape must still
+  // grow over its resting ball, 3 along x, and shrink off it exactly once.
+  struct Case {
+    std::string kind;
+    Collider* (*make)(SceneObject&);
+  };
+  const std::vector<Case> cases = {
+      {"Box", [](SceneObject& o) -> Collider* { return o.AddComponent<BoxCollider>(); }},
+      {"Sphere", [](SceneObject& o) -> Collider* { return o.AddComponent<SphereCollider>(); }},
+      {"CapsuleX",
+       [](SceneObject& o) -> Collider* {
+         auto* capsule = o.AddComponent<CapsuleCollider>();
+         capsule->direction(0);
+         return capsule;
+       }},
+  };
+  StaticBox("Ground", Vec3(0, -0.5f, 10), Vec3(40, 1, 40));
+  std::vector<SceneObject*> sensors;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const float z = 10.0f * static_cast<float>(i);
+    Record(Ball("Ball" + cases[i].kind, Vec3(3, 0.5f, z)));
+    SceneObject* sensor = SceneObject::Create(cases[i].kind);
+    sensor->transform()->position(Vec3(0, 0.5f, z));
+    cases[i].make(*sensor)->isTrigger(true);
+    sensors.push_back(sensor);
+  }
+  Run(2.0f);
+  for (int i = 0; i <= 100; ++i) {
+    const float scale = 1.0f + 6.0f * std::sin(3.14159265f * static_cast<float>(i) / 100.0f);
+    for (SceneObject* sensor : sensors) sensor->transform()->localScale(Vec3(scale));
+    engine.RunFrame(kStep);
+  }
+  for (const Case& c : cases) {
+    EXPECT_EQ(CountOf("Ball" + c.kind + ".TriggerEnter:" + c.kind), 1) << c.kind;
+    EXPECT_EQ(CountOf("Ball" + c.kind + ".TriggerExit:" + c.kind), 1) << c.kind;
+  }
+  EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                          [](const std::string& entry) {
+                            return entry.find(".Trigger") != std::string::npos;
+                          }),
+            static_cast<long>(2 * cases.size()))
+      << "no other overlaps";
 }
 
 TEST_F(EventTest, ContactBeginsOnceWhileRestingAndEndsWhenLifted) {

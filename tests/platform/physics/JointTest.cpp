@@ -57,5 +57,40 @@ TEST_F(JointTest, CollisionBetweenJointedBodiesIsSwitchableAtRunTime) {
   EXPECT_GT(b->transform()->position().x, 0.95f) << "once switched on, the bodies separate";
 }
 
+TEST_F(JointTest, JointLetsGoOnlyWhenTheBodyItIsNowConnectedToLeaves) {
+  auto anchor = [](const char* name, const Vec3& at) {
+    SceneObject* object = SceneObject::Create(name);
+    object->transform()->position(at);
+    object->AddComponent<BoxCollider>()->size(Vec3(0.2f));
+    auto* body = object->AddComponent<RigidBody>();
+    body->isKinematic(true);
+    return body;
+  };
+  RigidBody* first = anchor("First", Vec3(-1, 3, 0));
+  RigidBody* second = anchor("Second", Vec3(1, 3, 0));
+  SceneObject* held = Ball("Held", Vec3(0, 3, 0), 0.2f);
+  auto* joint = held->AddComponent<ConfigurableJoint>();
+  joint->xMotion(JointMotion::Locked);
+  joint->yMotion(JointMotion::Locked);
+  joint->zMotion(JointMotion::Locked);
+  joint->connectedBody(first);
+  auto height = [held] { return held->transform()->position().y; };
+  Run(0.5f);
+  EXPECT_NEAR(height(), 3.0f, 0.01f);
+
+  joint->connectedBody(second);
+  first->sceneObject()->SetActive(false);
+  Run(0.5f);
+  EXPECT_NEAR(height(), 3.0f, 0.01f) << "the body it was connected to leaving changes nothing";
+  second->sceneObject()->SetActive(false);
+  Run(0.5f);
+  EXPECT_LT(height(), 2.5f) << "the body it is connected to leaving lets it fall";
+  second->sceneObject()->SetActive(true);
+  Run(0.5f);
+  const float caught = height();
+  Run(0.5f);
+  EXPECT_NEAR(height(), caught, 0.01f) << "back, the body holds it again";
+}
+
 }  // namespace
 }  // namespace physicstest

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -10,6 +11,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 
 namespace {
@@ -114,6 +116,31 @@ TEST(RendererTest, OwnCopyIsMadeOnFirstUseAndOnlyItChanges) {
   auto* empty = SceneObject::Create("empty")->AddComponent<MeshRenderer>();
   EXPECT_EQ(empty->material(), nullptr);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Renderer: empty has no material slot"));
+}
+
+TEST(RendererTest, ListKeepsTheOrderRenderersBecameLiveThroughLeavingAndComingBack) {
+  Engine engine;
+  std::vector<MeshRenderer*> made;
+  for (int i = 0; i < 6; ++i) {
+    made.push_back(SceneObject::Create("r" + std::to_string(i))->AddComponent<MeshRenderer>());
+  }
+  auto names = [] {
+    std::vector<std::string> out;
+    for (const Renderer* renderer : RenderSystem::Get().renderers())
+      out.push_back(renderer->sceneObject()->name());
+    return out;
+  };
+  made[1]->enabled(false);
+  made[4]->sceneObject()->SetActive(false);
+  EXPECT_EQ(names(), (std::vector<std::string>{"r0", "r2", "r3", "r5"}));
+  // Leaving twice between reads, and coming back: the one back goes last.
+  made[0]->enabled(false);
+  made[1]->enabled(true);
+  Object::DestroyImmediate(made[3]->sceneObject());
+  EXPECT_EQ(names(), (std::vector<std::string>{"r2", "r5", "r1"}));
+  made[4]->sceneObject()->SetActive(true);
+  made[0]->enabled(true);
+  EXPECT_EQ(names(), (std::vector<std::string>{"r2", "r5", "r1", "r4", "r0"}));
 }
 
 TEST(MeshTest, PrimitivesHaveTheirStandardSizes) {
