@@ -1,8 +1,10 @@
 # add_module_folders(dir): adds every folder below dir that has a CMakeLists.txt
-# (shallowest first), so a new module or test folder needs no edit elsewhere.
+# (shallowest first; installed npm packages aside), so a new module or test folder needs no edit elsewhere.
 function(add_module_folders dir)
   file(GLOB_RECURSE lists RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/${dir}/*/CMakeLists.txt)
+  # Packages the browser tests install from npm bring build files of their own.
+  list(FILTER lists EXCLUDE REGEX "/node_modules/")
   list(SORT lists)
   foreach(list_file ${lists})
     get_filename_component(folder ${list_file} DIRECTORY)
@@ -10,13 +12,16 @@ function(add_module_folders dir)
   endforeach()
 endfunction()
 
-# add_module(NAME DEPENDS libs...): a static library of every .cpp in the current
-# folder. Modules register reflection tables from static initialisers, so binaries
+# add_module(NAME DEPENDS libs... [EXCLUDE files...]): a static library of every .cpp in
+# the current folder but the excluded ones (the variants of another platform). Modules register reflection tables from static initialisers, so binaries
 # link every module they use whole (see link_modules); between modules the links are
 # ordinary, and each module remembers which modules it depends on.
 function(add_module name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC project_options ${ARG_DEPENDS})
   set(module_deps "")

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -39,9 +40,12 @@ class FrameBuilder {
   };
   struct BatchKeyHash {
     std::size_t operator()(const BatchKey& key) const {
-      return (static_cast<std::size_t>(key.mesh) * 0x9E3779B97F4A7C15ull) ^
-             (static_cast<std::size_t>(key.generation) << 20) ^
-             static_cast<std::size_t>(key.queue) ^ (key.texture << 40);
+      // Mixed in 64 bits and folded, so a 32-bit size_t (wasm) keeps every part.
+      const std::uint64_t mixed = (static_cast<std::uint64_t>(key.mesh) * 0x9E3779B97F4A7C15ull) ^
+                                  (static_cast<std::uint64_t>(key.generation) << 20) ^
+                                  static_cast<std::uint64_t>(key.queue) ^
+                                  (static_cast<std::uint64_t>(key.texture) << 40);
+      return static_cast<std::size_t>(mixed ^ (mixed >> 32));
     }
   };
   struct Slot {

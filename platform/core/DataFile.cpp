@@ -1,5 +1,6 @@
 #include "platform/core/DataFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +95,7 @@ bool WriteThroughPartial(const std::filesystem::path& path, std::string_view byt
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
   Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.get() >= 0) ::fsync(directory.get());
+  CountDataWrite();
   return true;
 }
 
@@ -134,6 +136,18 @@ bool ReplaceEditedFile(const std::filesystem::path& path, std::string_view bytes
     }
   }
   return WriteThroughPartial(path, bytes, permissions, error);
+}
+
+namespace {
+std::atomic<std::uint64_t> gDataWrites{0};
+}  // namespace
+
+std::uint64_t DataWriteCount() {
+  return gDataWrites.load(std::memory_order_relaxed);
+}
+
+void CountDataWrite() {
+  gDataWrites.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::optional<std::string> ReadDataFile(const std::filesystem::path& path, std::string& error,

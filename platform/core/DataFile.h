@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -25,6 +26,13 @@ bool WriteDataFile(const std::filesystem::path& path, std::string_view bytes, st
 /// one's permissions.
 bool ReplaceEditedFile(const std::filesystem::path& path, std::string_view bytes,
                        const std::string* expected, std::string& error);
+
+/// Writes into the data folder so far: each WriteDataFile that succeeded and each append
+/// reported with CountDataWrite. A backend whose files live in memory until it copies them
+/// to lasting storage (the browser's) copies them after a frame in which this grew.
+std::uint64_t DataWriteCount();
+/// Reports a write into the data folder made without WriteDataFile (an appended line).
+void CountDataWrite();
 
 /// The bytes of `path`; nothing, with `error` naming the file and the cause, when it is
 /// missing, a symbolic link, not a regular file, larger than `maxBytes` or unreadable.

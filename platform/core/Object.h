@@ -83,8 +83,14 @@ struct ObjectTable {
   std::vector<std::uint32_t> freeSlots;
   std::size_t live = 0;
 };
-// Constant-initialised, so objects may be made at any point of start-up.
+// Constant-initialised, so objects may be made at any point of start-up. A C++ library
+// without a constexpr vector (emscripten's) cannot promise it; there the table is still
+// zero-filled before any code runs, and its constructor writes the same zeros.
+#if defined(__cpp_lib_constexpr_vector)
 inline constinit ObjectTable g_objectTable;
+#else
+inline ObjectTable g_objectTable;
+#endif
 }  // namespace detail
 
 inline Object* Object::Resolve(ObjectId id) {

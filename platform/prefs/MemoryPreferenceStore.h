@@ -22,9 +22,12 @@ class MemoryPreferenceStore final : public PreferenceStore {
   void DeleteKey(std::string_view key) override;
   void DeleteAll() override;
 
- private:
+  /// A stored value of one of the three types.
   using Value = std::variant<int, float, std::string>;
+  /// Every key and its value, in key order (for stores that write the values elsewhere).
+  const std::map<std::string, Value, std::less<>>& values() const { return _values; }
 
+ private:
   /// The value under `key` when it holds a T, else null.
   template <typename T>
   const T* Find(std::string_view key) const;

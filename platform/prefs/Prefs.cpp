@@ -2,7 +2,11 @@
 
 #include "platform/core/DataFolder.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/prefs/FilePreferenceStore.h"
+#else
 #include "platform/prefs/SqlitePreferenceStore.h"
+#endif
 
 #include <utility>
 
@@ -67,7 +71,12 @@ const std::shared_ptr<PreferenceStore>& Prefs::Store() {
 }
 
 void Prefs::OpenDefault() {
+#ifdef __EMSCRIPTEN__
+  // The browser has no SQLite; the data folder is its persisted file system.
+  Use(std::make_shared<FilePreferenceStore>(DataFolder::Path() / "preferences.json"));
+#else
   Use(std::make_shared<SqlitePreferenceStore>(DataFolder::Path() / "preferences.sqlite"));
+#endif
 }
 
 }  // namespace platform

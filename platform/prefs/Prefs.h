@@ -29,8 +29,9 @@ class Prefs {
   static void Use(std::shared_ptr<PreferenceStore> store);
   /// The installed store.
   static const std::shared_ptr<PreferenceStore>& Store();
-  /// Installs the file store "preferences.sqlite" in the data folder; called by the apps
-  /// at start-up, before anything reads a preference.
+  /// Installs the file store "preferences.sqlite" in the data folder ("preferences.json",
+  /// a FilePreferenceStore, in the browser build); called by the apps at start-up, before
+  /// anything reads a preference.
   static void OpenDefault();
 };
 

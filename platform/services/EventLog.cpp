@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "platform/core/DataFile.h"
 #include "platform/core/DataFolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -20,7 +21,10 @@ std::shared_ptr<EventSink>& Installed() {
 void EventLogFile::Send(const nlohmann::json& event) {
   std::string cause;
   // A failed write closes the file, so writing resumes at a later event if the cause goes.
-  if (_out.Append(event.dump() + '\n', cause)) return;
+  if (_out.Append(event.dump() + '\n', cause)) {
+    CountDataWrite();
+    return;
+  }
   if (!_warned) {
     _warned = true;
     Log::Warning("Event log: cannot write " + cause + "; events are not being recorded");

@@ -68,16 +68,13 @@ void RemoteConfigService::FetchConfigs(const nlohmann::json& userAttributes,
               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                   std::chrono::duration<double>(_settings.timeoutSeconds));
   _fetching = true;
-  // Detached: the worker shares only its inbox, so the service may end before it does.
-  std::thread([request = std::move(request), inbox = _inbox] {
-    FetchOutcome outcome = FetchDocument(request, inbox->cancellation);
-    {
-      std::lock_guard lock(inbox->mutex);
-      if (!inbox->cancellation.cancelled()) inbox->outcome = std::move(outcome);
-      inbox->workerDone = true;
-    }
-    inbox->changed.notify_all();
-  }).detach();
+  StartFetchWorker(std::move(request), _inbox);
+}
+
+bool RemoteConfigService::completionDue() const {
+  if (!_fetching) return false;
+  std::lock_guard lock(_inbox->mutex);
+  return _inbox->outcome.has_value() || std::chrono::steady_clock::now() >= _deadline;
 }
 
 void RemoteConfigService::OnPhase(FramePhase phase) {

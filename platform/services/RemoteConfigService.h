@@ -14,6 +14,7 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/reflect/TypeInfo.h"
 #include "platform/services/AppConfig.h"
+#include "platform/services/FetchWorker.h"
 #include "platform/services/RemoteConfigSource.h"
 
 namespace platform {
@@ -100,6 +101,10 @@ class RemoteConfigService final : public EngineSystem {
   }
   /// Whether a fetch has started and not yet completed.
   bool fetching() const { return _fetching; }
+  /// Whether the next Input phase completes the running fetch: its worker has posted or
+  /// its timeout has run out. A loop that cannot block (the browser's) holds its frames
+  /// back until then, which is what waitInFrame does by waiting.
+  bool completionDue() const;
 
   /// The values in force: empty until a fetch completes with origin 1 or 2.
   const AppConfig& appConfig() const { return _config; }
@@ -110,14 +115,7 @@ class RemoteConfigService final : public EngineSystem {
   static constexpr std::chrono::milliseconds kQuitWait{250};
 
  private:
-  /// Shared by the frame thread and one worker; the worker holds the lock only to post.
-  struct Inbox {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::optional<FetchOutcome> outcome;
-    bool workerDone = false;
-    FetchCancellation cancellation;
-  };
+  using Inbox = FetchInbox;
 
   void Complete(FetchOutcome outcome);
 

@@ -47,8 +47,28 @@ class FetchCancellation {
 /// Runs one fetch to the end, on the calling (worker) thread. Never throws. An HTTP(S)
 /// fetch stops reading at the request's timeout or at cancellation whatever it reads then
 /// (within a millisecond or so), and holds at most maxHeaderBytes of headers and
-/// maxDocumentBytes of body (plus a receive buffer of 64 KiB).
+/// maxDocumentBytes of body (plus a receive buffer of 64 KiB). The desktop's transport; the
+/// browser build fetches URLs asynchronously instead (see StartFetchWorker).
 FetchOutcome FetchDocument(const FetchRequest& request, FetchCancellation& cancellation);
+
+/// The rules every transport shares, so that the desktop and the browser agree on what
+/// a fetch found.
+/// A failed fetch, `cause` worded for the log.
+FetchOutcome FetchFailure(std::string cause);
+/// The cause of an answer over the size cap: "<what> is larger than N bytes".
+std::string TooLarge(const std::string& what, std::size_t maxBytes);
+/// The fetched text as the document: a JSON object, or the failure naming `origin`.
+FetchOutcome ParseDocument(const std::string& text, const std::string& origin);
+/// A local JSON file (the path, or "file://path") of at most `maxDocumentBytes`.
+FetchOutcome FetchFromFile(const std::string& source, std::size_t maxDocumentBytes);
+/// The request's URL with "{environment}" replaced by the percent-encoded environment id.
+std::string ExpandSourceUrl(const FetchRequest& request);
+/// A URL cut into "scheme://host:port" and the path with its query (at least "/").
+struct SplitSourceUrl {
+  std::string schemeHostPort;
+  std::string pathAndQuery;
+};
+SplitSourceUrl SplitUrl(const std::string& url);
 
 /// The source as it may appear in the log: scheme, host and port of a URL (no path,
 /// query or credentials), or the file path.

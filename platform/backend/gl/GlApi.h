@@ -7,3 +7,15 @@
 #else
 #include <epoxy/gl.h>
 #endif
+
+namespace platform::gl {
+
+/// Turns on sRGB encoding of writes to sRGB targets. Desktop GL needs asking; GLES 3.0
+/// always encodes for an sRGB attachment, so there it is nothing to do.
+inline void EnableSrgbWrites() {
+#ifndef __EMSCRIPTEN__
+  glEnable(GL_FRAMEBUFFER_SRGB);
+#endif
+}
+
+}  // namespace platform::gl

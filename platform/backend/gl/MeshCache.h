@@ -42,7 +42,9 @@ class MeshCache {
  private:
   struct IdHash {
     std::size_t operator()(ObjectId id) const {
-      return (static_cast<std::size_t>(id.index) << 32) ^ id.generation;
+      // Mixed in 64 bits and folded, so a 32-bit size_t (wasm) keeps both parts.
+      const std::uint64_t mixed = (static_cast<std::uint64_t>(id.index) << 32) ^ id.generation;
+      return static_cast<std::size_t>(mixed ^ (mixed >> 32));
     }
   };
   std::unordered_map<ObjectId, GpuMesh, IdHash> _meshes;

@@ -179,9 +179,12 @@ int SceneRenderer::Draw(const DrawList& list, FrameTargets& targets) {
   glBufferData(GL_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(list.instances.size() * sizeof(MeshInstance)), nullptr,
                GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0,
-                  static_cast<GLsizeiptr>(list.instances.size() * sizeof(MeshInstance)),
-                  list.instances.data());
+  // Nothing to upload is skipped: WebGL2 reads an empty upload as "to the end of memory".
+  if (!list.instances.empty()) {
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(list.instances.size() * sizeof(MeshInstance)),
+                    list.instances.data());
+  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
@@ -191,7 +194,7 @@ int SceneRenderer::Draw(const DrawList& list, FrameTargets& targets) {
 
   glBindFramebuffer(GL_FRAMEBUFFER, targets.sceneFramebuffer());
   glViewport(0, 0, targets.width(), targets.height());
-  glEnable(GL_FRAMEBUFFER_SRGB);
+  EnableSrgbWrites();
   glClearColor(list.clearColor.r, list.clearColor.g, list.clearColor.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!list.hasCamera) return calls;

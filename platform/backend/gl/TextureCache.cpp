@@ -42,11 +42,17 @@ GLuint TextureCache::Get(const std::string& path, bool repeat) {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
       stbi_image_free(pixels);
+      _sizes.emplace(texture, std::make_pair(width, height));
     }
   }
   // A texture that failed is remembered as none, so the error is logged once.
   _textures.emplace(std::make_pair(path, repeat), texture);
   return texture;
+}
+
+std::pair<int, int> TextureCache::Size(GLuint texture) const {
+  const auto found = _sizes.find(texture);
+  return found == _sizes.end() ? std::make_pair(1, 1) : found->second;
 }
 
 GLuint MakeWhiteTexture() {

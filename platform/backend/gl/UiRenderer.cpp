@@ -91,11 +91,7 @@ void UiRenderer::AddImage(const Image& image, const Vec4& tint) {
   }
   Vec4 uv = kFullUv;
   if (sprite->textureRect.z > 0 && sprite->textureRect.w > 0) {
-    GLint width = 1;
-    GLint height = 1;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    const auto [width, height] = _sprites.Size(texture);
     const Vec4& r = sprite->textureRect;
     uv = Vec4(r.x / static_cast<float>(width), r.y / static_cast<float>(height),
               (r.x + r.z) / static_cast<float>(width), (r.y + r.w) / static_cast<float>(height));

@@ -1,5 +1,6 @@
 // Behaviour every preference store must share, run against each kind of store.
 #include "platform/core/Log.h"
+#include "platform/prefs/FilePreferenceStore.h"
 #include "platform/prefs/MemoryPreferenceStore.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "tests/support/TempFolder.h"
@@ -29,6 +30,13 @@ struct SqliteStoreKind {
   }
 };
 
+struct FileStoreKind {
+  testutil::TempFolder folder;
+  std::unique_ptr<PreferenceStore> Make() {
+    return std::make_unique<FilePreferenceStore>(folder / "preferences.json");
+  }
+};
+
 template <typename Kind>
 class PreferenceStoreContract : public ::testing::Test {
  protected:
@@ -39,7 +47,7 @@ class PreferenceStoreContract : public ::testing::Test {
   std::unique_ptr<PreferenceStore> instance = kind.Make();
 };
 
-using StoreKinds = ::testing::Types<MemoryStoreKind, SqliteStoreKind>;
+using StoreKinds = ::testing::Types<MemoryStoreKind, SqliteStoreKind, FileStoreKind>;
 TYPED_TEST_SUITE(PreferenceStoreContract, StoreKinds);
 
 TYPED_TEST(PreferenceStoreContract, ReadsBackEachTypeAndDefaultsWhenAbsent) {
