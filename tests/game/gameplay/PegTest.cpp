@@ -247,10 +247,12 @@ TEST_F(PegTest, RemoteThresholdsOutOfRangeAreReportedAndKeepTheirFields) {
   EXPECT_FLOAT_EQ(params.cutAngleTensed, 15);
   EXPECT_FLOAT_EQ(params.pegAngularSpeedThresholdTensed, 13);
   EXPECT_FLOAT_EQ(params.cutAngleReleased, 40) << "a good member still applies";
-  EXPECT_EQ(log.Count(LogLevel::Error), 2u);
-  EXPECT_TRUE(log.ContainsFragment(LogLevel::Error,
-                                   "Remote value Peg: /cutAngleTensed: expected a value from -180 "
-                                   "to 180, found 1e+39"));
+  // Outside input: one warning for the document, naming each bad member; no error.
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+  EXPECT_TRUE(log.ContainsFragment(
+      LogLevel::Warning, "/cutAngleTensed: expected a value from -180 to 180, found 1e+39"));
+  EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "/pegAngularSpeedThresholdTensed"));
 }
 
 TEST_F(PegTest, RangeExitStraightensAPegWithAHeadOnly) {
