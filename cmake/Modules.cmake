@@ -46,10 +46,12 @@ endfunction()
 
 # link_modules(target modules...): links the modules and, whole, every module they
 # depend on (each archive exactly once), so that self-registration survives the linker.
+# Every archive of the closure is also linked as a library: archives named only in link
+# options would be neither built before the link nor a reason to relink.
 # Called from tests, benches, fuzz targets and apps, which come after every module.
 function(link_modules target)
-  target_link_libraries(${target} PRIVATE ${ARGN})
   module_closure(closure ${ARGN})
+  target_link_libraries(${target} PRIVATE ${closure})
   set(archives "")
   foreach(module ${closure})
     list(APPEND archives "$<TARGET_FILE:${module}>")
@@ -58,16 +60,23 @@ function(link_modules target)
                       "LINKER:--no-whole-archive")
 endfunction()
 
-# add_module_test(NAME SOURCES files... LIBS modules...): one GoogleTest binary
+# add_module_test(NAME SOURCES files... LIBS modules... [TIMEOUT s] [LABELS l...]): one GoogleTest binary
 # registered with CTest, test by test.
 function(add_module_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE project_options GTest::gtest GTest::gtest_main
                         GTest::gmock)
   link_modules(${name} ${ARG_LIBS})
+  set(properties TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_LABELS)
+    list(APPEND properties LABELS ${ARG_LABELS})
+  endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                       DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+                       DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # add_module_bench(NAME SOURCES files... LIBS modules...)

@@ -2,11 +2,14 @@
 
 #include <cctype>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
+
+#include "platform/core/DataFile.h"
+#include "platform/reflect/JsonText.h"
 
 namespace content_tool {
 namespace {
@@ -215,16 +218,21 @@ bool ReadText(const std::filesystem::path& file, std::string& out, std::string& 
   return true;
 }
 
-bool ReadDocument(const std::filesystem::path& file, Document& out, std::string& error) {
-  std::string text;
-  if (!ReadText(file, text, error)) return false;
-  try {
-    out = Document::parse(text);
-  } catch (const Document::parse_error& failure) {
-    error = file.string() + ": not valid JSON: " + failure.what();
+bool ParseDocument(const std::string& text, const std::string& where, Document& out,
+                   std::string& error) {
+  std::string problem;
+  std::optional<Document> parsed = platform::reflect::ParseOrderedJson(text, problem);
+  if (!parsed) {
+    error = where + ": " + problem;
     return false;
   }
+  out = std::move(*parsed);
   return true;
+}
+
+bool ReadDocument(const std::filesystem::path& file, Document& out, std::string& error) {
+  std::string text;
+  return ReadText(file, text, error) && ParseDocument(text, file.string(), out, error);
 }
 
 bool WriteDocument(const std::filesystem::path& file, const Document& document,
@@ -233,26 +241,12 @@ bool WriteDocument(const std::filesystem::path& file, const Document& document,
 }
 
 bool WriteText(const std::filesystem::path& file, const std::string& text, std::string& error) {
-  const std::filesystem::path partial = file.string() + ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      error = file.string() + ": cannot write " + partial.string();
-      std::error_code ignored;
-      std::filesystem::remove(partial, ignored);
-      return false;
-    }
-  }
-  std::error_code status;
-  std::filesystem::rename(partial, file, status);
-  if (status) {
-    error = file.string() + ": cannot replace the file: " + status.message();
-    std::filesystem::remove(partial, status);
-    return false;
-  }
-  return true;
+  return platform::ReplaceEditedFile(file, text, nullptr, error);
+}
+
+bool WriteTextOver(const std::filesystem::path& file, const std::string& text,
+                   const std::string& readText, std::string& error) {
+  return platform::ReplaceEditedFile(file, text, &readText, error);
 }
 
 }  // namespace content_tool

@@ -27,12 +27,22 @@ std::string RewriteDocument(const std::string& originalText, const Document& ori
 
 /// Reads a file's text; false with `error` naming the file.
 bool ReadText(const std::filesystem::path& file, std::string& out, std::string& error);
+/// Parses `text` of the file `where` as the loader would (nested at most as deep, numbers
+/// within a double); false with `error` naming `where` and the line.
+bool ParseDocument(const std::string& text, const std::string& where, Document& out,
+                   std::string& error);
 /// Parses a content file; false with `error` naming the file (and line) when it cannot
 /// be read or is not JSON.
 bool ReadDocument(const std::filesystem::path& file, Document& out, std::string& error);
-/// Writes `text` through a temporary file renamed over `file`, so that a failed write
-/// leaves the old file whole; false with `error` naming the file.
+/// Writes `text` over `file` as the data files are written: through "<file>.partial",
+/// created exclusively without following a link, flushed and renamed over `file`, which
+/// keeps its permissions; a failed write leaves the old file whole. Refuses a `file` that
+/// is a symbolic link or read-only. False with `error` naming the file.
 bool WriteText(const std::filesystem::path& file, const std::string& text, std::string& error);
+/// WriteText, only while `file` still holds `readText` (what the caller read and edited):
+/// a change made to it meanwhile, as by a designer's editor, is refused rather than lost.
+bool WriteTextOver(const std::filesystem::path& file, const std::string& text,
+                   const std::string& readText, std::string& error);
 /// WriteText of FormatDocument(document).
 bool WriteDocument(const std::filesystem::path& file, const Document& document, std::string& error);
 

@@ -97,12 +97,24 @@ Document KindSchema(FieldKind kind, const TypeInfo* element, const EnumInfo* enu
   return Document::object();
 }
 
+/// Adds the field's range, when it has one, to the schema of a number.
+Document WithRange(Document schema, const FieldInfo& field) {
+  if (field.range) {
+    schema["minimum"] = field.range->minimum;
+    schema["maximum"] = field.range->maximum;
+  }
+  return schema;
+}
+
 Document FieldSchema(const FieldInfo& field) {
   if (field.kind != FieldKind::List) {
-    return KindSchema(field.kind, field.elementType, Registry::Get().FindEnum(field.valueType));
+    return WithRange(
+        KindSchema(field.kind, field.elementType, Registry::Get().FindEnum(field.valueType)),
+        field);
   }
-  // Lists of enumerations are rare enough to take plain numbers.
-  return {{"type", "array"}, {"items", KindSchema(field.elementKind, field.elementType, nullptr)}};
+  // Lists of enumerations are rare enough to take plain numbers; a list's range is its items'.
+  return {{"type", "array"},
+          {"items", WithRange(KindSchema(field.elementKind, field.elementType, nullptr), field)}};
 }
 
 /// The "fields" object of a type: every authored field, bases first.

@@ -1,8 +1,12 @@
 #include "apps/content/SpawnerFile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <limits>
 #include <map>
 #include <set>
+#include <system_error>
 
 #include "apps/content/ContentFiles.h"
 #include "game/gameplay/Peg.h"
@@ -91,13 +95,20 @@ bool SpawnerFile::Open(const std::string& path, const std::string& spawnerName,
                        std::string& error) {
   if (!platform::ContentRoot::Locate(path, _location, error)) return false;
   const std::string where = _location.display + ": ";
-  if (!ReadText(_location.file, _originalText, error)) return false;
-  try {
-    _original = Document::parse(_originalText);
-  } catch (const Document::parse_error& failure) {
-    error = where + "not valid JSON: " + failure.what();
+  // A link inside the folder (of the file or of a folder on its way) would let the write
+  // land outside it.
+  std::error_code status;
+  const std::filesystem::path real = std::filesystem::weakly_canonical(_location.file, status);
+  const std::filesystem::path root =
+      std::filesystem::weakly_canonical(platform::ContentRoot::Get(), status);
+  const auto inside = std::mismatch(root.begin(), root.end(), real.begin(), real.end()).first;
+  if (status || inside != root.end()) {
+    error =
+        where + "resolves to " + real.string() + ", outside the content folder " + root.string();
     return false;
   }
+  if (!ReadText(_location.file, _originalText, error)) return false;
+  if (!ParseDocument(_originalText, _location.display, _original, error)) return false;
   _document = _original;
   if (!_document.is_object() || !_document.contains("objects") ||
       !_document["objects"].is_array()) {
@@ -179,7 +190,7 @@ int SpawnerFile::ChildCount() const {
   return static_cast<int>(ChildEntries().size());
 }
 
-std::int64_t SpawnerFile::NextId() const {
+std::int64_t SpawnerFile::HighestId() const {
   std::int64_t highest = 0;
   for (const Document& entry : _document["objects"]) {
     if (entry.contains("id") && entry["id"].is_number_integer()) {
@@ -192,7 +203,7 @@ std::int64_t SpawnerFile::NextId() const {
       }
     }
   }
-  return highest + 1;
+  return highest;
 }
 
 void SpawnerFile::Clear() {
@@ -221,25 +232,51 @@ void SpawnerFile::Clear() {
   _document["objects"] = std::move(kept);
 }
 
-void SpawnerFile::SpawnPrefab() {
-  const auto kind = static_cast<std::size_t>(_spawner->GetRandomPegIndex());
-  Document entry = Document::object();
-  entry["id"] = NextId();
-  const Placement& placement = _placements[kind];
-  entry["template"] = placement.templatePath;
-  entry["parent"] = _spawnerId;
-  entry["name"] = _kindNames[kind] + " " + std::to_string(ChildCount() + 1);
-  if (placement.overrideTarget != 0) {
-    entry["overrides"] =
-        Document::array({{{"target", placement.overrideTarget},
-                          {"fields", {{"data", {{"asset", placement.kindPath}}}}}}});
+void SpawnerFile::AddPegs(int count) {
+  // Ids and names are counted once for the whole run: a scan per peg would make adding
+  // n pegs take n² steps.
+  std::int64_t id = HighestId();
+  int number = ChildCount();
+  for (int i = 0; i < count; ++i) {
+    const auto kind = static_cast<std::size_t>(_spawner->GetRandomPegIndex());
+    Document entry = Document::object();
+    entry["id"] = ++id;
+    const Placement& placement = _placements[kind];
+    entry["template"] = placement.templatePath;
+    entry["parent"] = _spawnerId;
+    entry["name"] = _kindNames[kind] + " " + std::to_string(++number);
+    if (placement.overrideTarget != 0) {
+      entry["overrides"] =
+          Document::array({{{"target", placement.overrideTarget},
+                            {"fields", {{"data", {{"asset", placement.kindPath}}}}}}});
+    }
+    _document["objects"].push_back(std::move(entry));
   }
-  _document["objects"].push_back(std::move(entry));
 }
 
-void SpawnerFile::Spawn(int count) {
-  for (int i = 0; i < count; ++i) SpawnPrefab();
+bool SpawnerFile::SpawnPrefab(std::string& error) {
+  if (HighestId() == std::numeric_limits<std::int64_t>::max()) {
+    error = _location.display + ": the highest id leaves no room for another peg";
+    return false;
+  }
+  AddPegs(1);
+  return true;
+}
+
+bool SpawnerFile::Spawn(int count, std::string& error) {
+  if (count < 0 || count > kMostPegsAtOnce) {
+    error = "--count must be from 0 to " + std::to_string(kMostPegsAtOnce) + ", got " +
+            std::to_string(count);
+    return false;
+  }
+  if (HighestId() > std::numeric_limits<std::int64_t>::max() - count) {
+    error = _location.display + ": the highest id leaves no room for " + std::to_string(count) +
+            " more pegs";
+    return false;
+  }
+  AddPegs(count);
   ArrangeChildren();
+  return true;
 }
 
 void SpawnerFile::ArrangeChildren() {
@@ -263,7 +300,8 @@ bool SpawnerFile::Save(std::string& error) {
     error = "the edited file would not load, nothing written: " + builder.error();
     return false;
   }
-  return WriteText(_location.file, RewriteDocument(_originalText, _original, _document), error);
+  return WriteTextOver(_location.file, RewriteDocument(_originalText, _original, _document),
+                       _originalText, error);
 }
 
 }  // namespace content_tool

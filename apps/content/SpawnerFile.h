@@ -6,6 +6,7 @@
 
 #include "apps/content/ContentFormat.h"
 #include "platform/assets/ContentRoot.h"
+#include "platform/assets/SceneBuilder.h"
 
 namespace platform {
 class AssetDatabase;
@@ -40,24 +41,33 @@ class SpawnerFile {
   /// Reads the template at content path `path` and finds its spawner: the object named
   /// `spawnerName`, or the only object with a Game::PegSpawner when the name is empty.
   /// Needs a current engine. False with `error` (naming the file) when the file does
-  /// not load, no or several spawners match, or the spawner has no usable kinds.
+  /// not load, lies outside the content folder once links are resolved, no or several
+  /// spawners match, or the spawner has no usable kinds.
   bool Open(const std::string& path, const std::string& spawnerName, std::string& error);
   /// Restarts the random choice, so that the same seed gives the same file.
   void Seed(std::uint32_t seed);
 
   /// Removes the spawner's descendants from the file.
   void Clear();
-  /// Adds one peg, of a kind chosen by weight, as the spawner's last child.
-  void SpawnPrefab();
-  /// Adds `count` pegs, then lays the children on the grid.
-  void Spawn(int count);
+  /// The most pegs one Spawn adds: as many as a file may hold.
+  static constexpr int kMostPegsAtOnce =
+      static_cast<int>(platform::SceneBuilder::kMostObjectsPerFile);
+
+  /// Adds one peg, of a kind chosen by weight, as the spawner's last child; false with
+  /// `error` when the file's ids leave no room for another.
+  bool SpawnPrefab(std::string& error);
+  /// Adds `count` pegs (0 to kMostPegsAtOnce), then lays the children on the grid; in
+  /// time linear in the file. False with `error`, adding nothing, for a count out of range
+  /// or when the file's ids leave no room for them.
+  bool Spawn(int count, std::string& error);
   /// Moves child i of the spawner (in file order) so that it stands at the spawner's
   /// world position plus the grid offset of cell i; only positions change.
   void ArrangeChildren();
 
   /// Checks that the edited file loads, then writes it back: entries the operations did
   /// not change keep their text, new and changed ones take the house layout. On failure
-  /// nothing is written and `error` says why.
+  /// nothing is written and `error` says why; so too when the file changed since Open (an
+  /// edit made meanwhile is kept), is read-only or has become a link.
   bool Save(std::string& error);
 
   const Document& document() const { return _document; }
@@ -66,7 +76,10 @@ class SpawnerFile {
 
  private:
   std::vector<std::size_t> ChildEntries() const;
-  std::int64_t NextId() const;
+  /// The highest object or component id in the file (0 when there is none).
+  std::int64_t HighestId() const;
+  /// Adds `count` pegs as children, without arranging them; the ids must have room.
+  void AddPegs(int count);
 
   platform::ContentLocation _location;
   std::string _originalText;

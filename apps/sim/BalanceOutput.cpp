@@ -29,8 +29,43 @@ std::size_t CountOf(const Timeline& timeline, Kind kind) {
                     [&](const TimelineEvent& event) { return event.kind == kind; }));
 }
 
-std::string Seconds(const std::optional<double>& figure) {
-  return figure ? fmt::format("{:.1f} s", *figure) : "never";
+std::string Measured(const std::optional<double>& figure, const FeelTarget& target) {
+  if (!figure) return "never";
+  return target.unit.empty() ? fmt::format("{:g}", *figure)
+                             : fmt::format("{:.1f} {}", *figure, target.unit);
+}
+
+constexpr double kTautWindowSeconds = 300;
+
+std::string TautTable(const Timeline& timeline) {
+  const std::vector<double> shares = TautSharePerWindow(timeline, kTautWindowSeconds);
+  if (shares.empty()) return {};
+  std::string text =
+      "Share of frames with the rope taut, per five minutes:\n\n| Minutes | Taut |\n|---|---|\n";
+  for (std::size_t i = 0; i < shares.size(); ++i) {
+    text += fmt::format("| {}–{} | {:.0f} % |\n", i * 5, (i + 1) * 5, shares[i] * 100);
+  }
+  return text + "\n";
+}
+
+std::string LevelTable(const Timeline& timeline) {
+  std::string rows;
+  bool open = false;
+  double startedAt = 0;
+  for (const TimelineEvent& event : timeline.events) {
+    if (event.kind == Kind::LevelStart && !open) {
+      open = true;
+      startedAt = event.time;
+    }
+    if (event.kind != Kind::LevelWon || !open) continue;
+    rows += fmt::format("| {} | {} | {:.1f} | {:.1f} | {:.1f} |\n", event.level + 1, event.name,
+                        startedAt / 60, event.time / 60, (event.time - startedAt) / 60);
+    open = false;
+  }
+  if (rows.empty()) return {};
+  return "Levels won:\n\n| Level | Field | Start (min) | Won (min) | Took (min) |\n"
+         "|---|---|---|---|---|\n" +
+         rows + "\n";
 }
 
 // One terminal's page: four panels sharing the time axis.
@@ -43,9 +78,9 @@ std::string PlotPage(const Timeline& timeline) {
     lowestPrice = first ? event.amount : std::min(lowestPrice, event.amount);
     first = false;
   }
-  const std::size_t lastColumn = 4 + timeline.tracks.size();
+  const std::size_t lastColumn = 5 + timeline.tracks.size();
   std::string page =
-      std::string("set multiplot layout 4,1 title \"Economy over game time\"\n") +
+      std::string("set multiplot layout 5,1 title \"Economy over game time\"\n") +
       "set grid\nset key left top\nset xlabel \"minutes from gameplay start\"\n" +
       fmt::format("set xrange [0:{}]\n", std::max(timeline.endTime / 60, 1.0 / 60)) +
       "set ylabel \"money\"\n"
@@ -54,8 +89,8 @@ std::string PlotPage(const Timeline& timeline) {
       "plot \"samples.csv\" using ($1/60):4 with lines lw 2 title \"earned over the last "
       "minute\"\n"
       "set ylabel \"level\"\n";
-  page += lastColumn >= 5 ? fmt::format(
-                                "plot for [c=5:{}] \"samples.csv\" using ($1/60):c with steps "
+  page += lastColumn >= 6 ? fmt::format(
+                                "plot for [c=6:{}] \"samples.csv\" using ($1/60):c with steps "
                                 "lw 2 title columnheader(c)\n",
                                 lastColumn)
                           : "plot 0 with lines title \"no tracks\"\n";
@@ -70,6 +105,11 @@ std::string PlotPage(const Timeline& timeline) {
   } else {
     page += "plot 0 with lines title \"no purchases\"\n";
   }
+  page += CountOf(timeline, Kind::LevelWon) > 0
+              ? "set ylabel \"level\"\n"
+                "plot \"timeline.csv\" using ($1/60):(strcol(2) eq \"levelWon\" ? $4+1 : 1/0) "
+                "with impulses lw 2 title \"level won (number)\"\n"
+              : "set ylabel \"level\"\nplot 0 with lines title \"no level won\"\n";
   return page + "unset multiplot\n";
 }
 
@@ -79,10 +119,10 @@ std::string PlotScript(const Timeline& timeline) {
   const std::string page = PlotPage(timeline);
   return "set datafile separator \",\"\n"
          "set key autotitle columnhead\n"
-         "set terminal pngcairo size 1000,1400 font \"Liberation Sans,11\" noenhanced\n"
+         "set terminal pngcairo size 1000,1700 font \"Liberation Sans,11\" noenhanced\n"
          "set output \"balance.png\"\n" +
          page +
-         "set terminal svg size 1000,1400 font \"Liberation Sans,11\" noenhanced\n"
+         "set terminal svg size 1000,1700 font \"Liberation Sans,11\" noenhanced\n"
          "set output \"balance.svg\"\n" +
          page + "unset output\n";
 }
@@ -100,13 +140,14 @@ std::string SummaryMarkdown(const Timeline& timeline, const FeelFigures& feel) {
       timeline.pegKinds);
   text += "| Figure | Measured | Target | Met |\n|---|---|---|---|\n";
   for (const FeelTarget& target : FeelTargets()) {
-    text += fmt::format("| {} (`{}`) | {} | ≤ {:g} s | {} |\n", target.description, target.key,
-                        Seconds(feel.*target.figure), target.limitSeconds,
+    text += fmt::format("| {} (`{}`) | {} | {} | {} |\n", target.description, target.key,
+                        Measured(feel.*target.figure, target), target.LimitText(),
                         Meets(feel, target) ? "yes" : "**no**");
   }
   text +=
       "\nFigures count from gameplay start. Gaps include the stretch from start to the "
-      "first event and from the last one to the end of the window.\n\n"
+      "first event and from the last one to the end of the window.\n\n" +
+      LevelTable(timeline) + TautTable(timeline) +
       "![Money, income rate, rank levels and purchases over time](balance.png)\n\n"
       "Data: `timeline.csv` (one row per event), `samples.csv` (once per game second).\n";
   return text;
@@ -131,11 +172,16 @@ bool WriteBalance(const std::filesystem::path& folder, const Timeline& timeline,
   }
   if (timeline.samples.empty()) return true;
   if (!WriteFile(folder / "plots.gp", PlotScript(timeline), error)) return false;
+  return DrawPlots(folder, "plots.gp", error);
+}
+
+bool DrawPlots(const std::filesystem::path& folder, const std::string& script, std::string& error) {
   // The script names files only, and gnuplot runs inside the folder, so the folder's
-  // name never becomes part of anything gnuplot interprets.
-  ChildProcess gnuplot =
-      ChildProcess::Start({"gnuplot", "plots.gp"},
-                          {.workingFolder = folder, .outputFile = folder / "gnuplot.log"}, error);
+  // name never becomes part of anything gnuplot interprets. The log's path is absolute:
+  // the child opens it after entering a folder that may have been given relatively.
+  const std::filesystem::path where = std::filesystem::absolute(folder);
+  ChildProcess gnuplot = ChildProcess::Start(
+      {"gnuplot", script}, {.workingFolder = where, .outputFile = where / "gnuplot.log"}, error);
   if (!gnuplot.Started()) {
     error += " (install it with scripts/install-deps)";
     return false;

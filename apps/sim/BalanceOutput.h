@@ -15,6 +15,11 @@ namespace sim {
 bool WriteBalance(const std::filesystem::path& folder, const Timeline& timeline,
                   const FeelFigures& feel, std::string& error);
 
+/// Runs gnuplot on the script file `script` (a name inside `folder`) with `folder` as its
+/// working folder; its output goes to gnuplot.log there. False with `error` naming the
+/// log when gnuplot is missing or fails.
+bool DrawPlots(const std::filesystem::path& folder, const std::string& script, std::string& error);
+
 /// The gnuplot script that draws the plots from timeline.csv and samples.csv in its
 /// working folder. Names of files only, never of folders: outside paths never reach it.
 std::string PlotScript(const Timeline& timeline);

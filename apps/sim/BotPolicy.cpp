@@ -73,11 +73,14 @@ std::optional<std::size_t> BotPolicy::BestPeg(const BotView& view,
 }
 
 BotIntent BotPolicy::Decide(const BotView& view) {
+  if (view.nextShown) return PressNext(view);
+  _lastNextRect.reset();
   if (!view.playing || !view.hasAvatar) return {};
   const std::optional<std::size_t> wanted = WantedButton(view);
   const bool canAfford = wanted && view.money >= view.buttons[*wanted].price;
   if (view.panelShown && (_goal == Goal::Shop || _goal == Goal::Buy)) _goal = Goal::Buy;
-  if (_goal == Goal::Harvest && canAfford && view.hasZone && view.time >= _shopAgainAt) {
+  if (!view.panelShown) _leftZoneSinceVisit = true;
+  if (_goal == Goal::Harvest && canAfford && view.hasZone && _leftZoneSinceVisit) {
     _goal = Goal::Shop;
   }
   if (_goal == Goal::Shop && !canAfford) _goal = Goal::Harvest;
@@ -107,13 +110,26 @@ BotIntent BotPolicy::Buy(const BotView& view) {
     }
   }
   if (!view.panelShown || (!choice && settled)) {
-    _shopAgainAt = view.time + kHarvestAfterShopping;
+    _leftZoneSinceVisit = false;
     _goal = Goal::Harvest;
     return Harvest(view);
   }
   if (!settled || !choice || view.time - _lastTap < kTapInterval) return {};
   _lastTap = view.time;
   const platform::Rect& rect = view.buttons[*choice].rect;
+  return {.kind = BotIntent::Kind::Tap,
+          .point = Vec2(rect.x + rect.width / 2, rect.y + rect.height / 2)};
+}
+
+BotIntent BotPolicy::PressNext(const BotView& view) {
+  _goal = Goal::Harvest;
+  _target.reset();
+  const bool settled =
+      _lastNextRect && SameRect(*_lastNextRect, view.nextRect) && view.nextRect.width > 1;
+  _lastNextRect = view.nextRect;
+  if (!settled || view.time - _lastTap < kTapInterval) return {};
+  _lastTap = view.time;
+  const platform::Rect& rect = view.nextRect;
   return {.kind = BotIntent::Kind::Tap,
           .point = Vec2(rect.x + rect.width / 2, rect.y + rect.height / 2)};
 }

@@ -18,6 +18,8 @@ struct BotIntent {
 };
 
 /// The bot's way of playing, one decision per frame from what it sees:
+/// - Next: when a won level's end panel shows its "Next" button, tap it (once its
+///   rectangle has settled, one tap per `kTapInterval`).
 /// - Harvest: walk toward the best unlocked peg, the one with the highest payout per
 ///   distance (value / (distance + 3); pegs without their head count a third), so the
 ///   rope trailing behind sweeps through it; on reaching it, pick the next one.
@@ -27,15 +29,13 @@ struct BotIntent {
 /// - Buy: in the zone, with the panel shown and its buttons settled (their rectangles
 ///   unchanged since the last frame), let go of the joystick and tap the wanted button if
 ///   clickable, else the cheapest clickable one; one tap per `kTapInterval`. With nothing
-///   clickable, back to harvesting, for at least `kHarvestAfterShopping` before the next
-///   trip (a button may stay hidden after a quick exit and re-entry, or disagree with
-///   its label; walking out and coming back later is what a player does).
+///   clickable, back to harvesting; the next trip may start as soon as the panel has
+///   hidden (the avatar left the zone), so the bot re-enters as quickly as a player can.
 /// A walk that makes no headway for two seconds turns aside for a second (alternating
 /// sides), so a peg or a wall does not hold the bot.
 class BotPolicy {
  public:
   static constexpr double kTapInterval = 0.3;
-  static constexpr double kHarvestAfterShopping = 5;
   enum class Goal { Harvest, Shop, Buy };
 
   BotIntent Decide(const BotView& view);
@@ -52,15 +52,17 @@ class BotPolicy {
   BotIntent Harvest(const BotView& view);
   BotIntent Walk(const BotView& view, platform::Vec3 to);
   BotIntent Buy(const BotView& view);
+  BotIntent PressNext(const BotView& view);
   bool ButtonsSettled(const BotView& view);
 
   Goal _goal = Goal::Harvest;
-  double _shopAgainAt = 0;
+  bool _leftZoneSinceVisit = true;
   std::optional<platform::Vec3> _target;
   std::optional<platform::Vec3> _lastTarget;
   double _targetSince = 0;
   double _lastTap = -1;
   std::vector<platform::Rect> _lastRects;
+  std::optional<platform::Rect> _lastNextRect;
   // Headway: where the avatar was at the start of the current two-second window.
   platform::Vec3 _windowStart{0.0f};
   double _windowStartTime = 0;

@@ -48,6 +48,9 @@ struct BotView {
   /// Index in `buttons` of the chain-strength button, or -1.
   int chainStrengthButton = -1;
   float money = 0;
+  /// The end panel's "Next" button, while the won level's panel shows it.
+  bool nextShown = false;
+  platform::Rect nextRect;
   int screenWidth = 1080;
   int screenHeight = 1920;
 };

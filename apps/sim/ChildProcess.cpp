@@ -42,6 +42,13 @@ ChildProcess ChildProcess::Start(const std::vector<std::string>& arguments,
   return child;
 }
 
+std::filesystem::path ChildProcess::ThisProgram(std::string& error) {
+  std::error_code failure;
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failure);
+  if (failure) error = "Cannot find the simulator's own program: " + failure.message();
+  return program;
+}
+
 int ChildProcess::Wait() {
   if (_pid <= 0) return -1;
   int status = 0;

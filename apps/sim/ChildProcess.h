@@ -23,6 +23,10 @@ class ChildProcess {
   static ChildProcess Start(const std::vector<std::string>& arguments, const ChildOptions& options,
                             std::string& error);
 
+  /// The program this process runs (to start copies of itself); empty, with `error`
+  /// saying why, when it cannot be found.
+  static std::filesystem::path ThisProgram(std::string& error);
+
   bool Started() const { return _pid > 0; }
   int pid() const { return _pid; }
   /// Waits for the end; the exit code, 128 + the signal number when a signal ended it,

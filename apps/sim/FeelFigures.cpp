@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <set>
 
+#include <fmt/format.h>
+
 namespace sim {
 namespace {
 
 using Kind = TimelineEvent::Kind;
 
 constexpr double kFirstMinutesSeconds = 600;
+constexpr double kFirstHalfHourSeconds = 1800;
+constexpr double kFirstHourSeconds = 3600;
 
 std::optional<double> FirstTimeOf(const Timeline& timeline, Kind kind) {
   for (const TimelineEvent& event : timeline.events) {
@@ -43,7 +47,75 @@ std::optional<double> AllKindsUnlocked(const Timeline& timeline) {
   return std::nullopt;
 }
 
+std::optional<double> LongestLevel(const Timeline& timeline, double windowEnd) {
+  std::optional<double> longest;
+  bool open = false;
+  double startedAt = 0;
+  for (const TimelineEvent& event : timeline.events) {
+    if (event.time > windowEnd) break;
+    // A second start without a win (a retry) keeps the level's first start.
+    if (event.kind == Kind::LevelStart && !open) {
+      open = true;
+      startedAt = event.time;
+    }
+    if (event.kind == Kind::LevelWon && open) {
+      longest = std::max(longest.value_or(0), event.time - startedAt);
+      open = false;
+    }
+  }
+  if (open) longest = std::max(longest.value_or(0), windowEnd - startedAt);
+  return longest;
+}
+
+double CountUntil(const Timeline& timeline, Kind kind, double windowEnd) {
+  return static_cast<double>(std::count_if(
+      timeline.events.begin(), timeline.events.end(),
+      [&](const TimelineEvent& event) { return event.kind == kind && event.time <= windowEnd; }));
+}
+
+double ChainStrengthLevelsUnlockingNothing(const Timeline& timeline) {
+  if (timeline.chainStrengthTrack.empty()) return 0;
+  double empty = 0;
+  for (const TimelineEvent& purchase : timeline.events) {
+    if (purchase.kind != Kind::Purchase || purchase.name != timeline.chainStrengthTrack) continue;
+    const bool unlocked = std::any_of(
+        timeline.events.begin(), timeline.events.end(), [&](const TimelineEvent& event) {
+          return event.kind == Kind::Unlock && event.level == purchase.level;
+        });
+    if (!unlocked) ++empty;
+  }
+  return empty;
+}
+
+bool EveryTrackMaxed(const Timeline& timeline, const TimelineSample& sample) {
+  if (timeline.trackMaxLevels.empty()) return false;
+  for (std::size_t i = 0; i < timeline.trackMaxLevels.size(); ++i) {
+    const int top = timeline.trackMaxLevels[i];
+    if (top < 0 || i >= sample.levels.size() || sample.levels[i] < top) return false;
+  }
+  return true;
+}
+
+double LongestStretchWithNothingToBuy(const Timeline& timeline, double windowEnd) {
+  double longest = 0;
+  bool maxedBefore = false;
+  double since = 0;
+  for (const TimelineSample& sample : timeline.samples) {
+    if (sample.time > windowEnd) break;
+    const bool maxed = EveryTrackMaxed(timeline, sample);
+    if (maxed && !maxedBefore) since = sample.time;
+    if (!maxed && maxedBefore) longest = std::max(longest, sample.time - since);
+    maxedBefore = maxed;
+  }
+  if (maxedBefore) longest = std::max(longest, windowEnd - since);
+  return longest;
+}
+
 }  // namespace
+
+std::string FeelTarget::LimitText() const {
+  return fmt::format("{} {:g}{}{}", atLeast ? "≥" : "≤", limit, unit.empty() ? "" : " ", unit);
+}
 
 FeelFigures ComputeFeel(const Timeline& timeline) {
   FeelFigures feel;
@@ -54,6 +126,15 @@ FeelFigures ComputeFeel(const Timeline& timeline) {
       LongestGap(timeline, Kind::Purchase, std::min(timeline.endTime, kFirstMinutesSeconds));
   feel.allKindsUnlockedSeconds = AllKindsUnlocked(timeline);
   feel.longestStretchWithoutCutSeconds = LongestGap(timeline, Kind::Cut, timeline.endTime);
+  const double hour = std::min(timeline.endTime, kFirstHourSeconds);
+  feel.firstLevelWonSeconds = FirstTimeOf(timeline, Kind::LevelWon);
+  feel.longestLevelSeconds = LongestLevel(timeline, hour);
+  feel.longestPurchaseGapFirst30MinSeconds =
+      LongestGap(timeline, Kind::Purchase, std::min(timeline.endTime, kFirstHalfHourSeconds));
+  feel.longestPurchaseGapFirstHourSeconds = LongestGap(timeline, Kind::Purchase, hour);
+  feel.levelsWonFirstHour = CountUntil(timeline, Kind::LevelWon, hour);
+  feel.chainStrengthLevelsUnlockingNothing = ChainStrengthLevelsUnlockingNothing(timeline);
+  feel.longestStretchWithNothingToBuySeconds = LongestStretchWithNothingToBuy(timeline, hour);
   return feel;
 }
 
@@ -68,13 +149,36 @@ const std::vector<FeelTarget>& FeelTargets() {
        &FeelFigures::allKindsUnlockedSeconds},
       {"longestStretchWithoutCutSeconds", "Longest stretch without a cut", 20,
        &FeelFigures::longestStretchWithoutCutSeconds},
+      {"firstLevelWonSeconds", "First level won", 4 * 60, &FeelFigures::firstLevelWonSeconds},
+      {"longestLevelSeconds", "Longest level, start to win, in the first hour", 10 * 60,
+       &FeelFigures::longestLevelSeconds},
+      {"longestPurchaseGapFirst30MinSeconds",
+       "Longest gap between purchases in the first 30 minutes", 60,
+       &FeelFigures::longestPurchaseGapFirst30MinSeconds},
+      {"longestPurchaseGapFirstHourSeconds", "Longest gap between purchases in the first hour", 120,
+       &FeelFigures::longestPurchaseGapFirstHourSeconds},
+      {.key = "levelsWonFirstHour",
+       .description = "Levels won in the first hour",
+       .limit = 6,
+       .figure = &FeelFigures::levelsWonFirstHour,
+       .atLeast = true,
+       .unit = ""},
+      {.key = "chainStrengthLevelsUnlockingNothing",
+       .description = "Chain-strength levels that unlock no peg kind",
+       .limit = 0,
+       .figure = &FeelFigures::chainStrengthLevelsUnlockingNothing,
+       .unit = ""},
+      {"longestStretchWithNothingToBuySeconds",
+       "Longest stretch with every track maxed in the first hour", 3 * 60,
+       &FeelFigures::longestStretchWithNothingToBuySeconds},
   };
   return targets;
 }
 
 bool Meets(const FeelFigures& feel, const FeelTarget& target) {
   const std::optional<double>& figure = feel.*target.figure;
-  return figure && *figure <= target.limitSeconds;
+  if (!figure) return false;
+  return target.atLeast ? *figure >= target.limit : *figure <= target.limit;
 }
 
 bool MeetsAll(const FeelFigures& feel) {

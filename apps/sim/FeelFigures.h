@@ -21,18 +21,40 @@ struct FeelFigures {
   std::optional<double> allKindsUnlockedSeconds;
   /// Counting the stretch from start to the first cut and from the last cut to the end.
   std::optional<double> longestStretchWithoutCutSeconds;
+  /// The first level's win.
+  std::optional<double> firstLevelWonSeconds;
+  /// Over the first hour: the longest time from a level's start to its win; the level in
+  /// play at the window's end counts with its time so far.
+  std::optional<double> longestLevelSeconds;
+  /// As the ten-minute gap, over the first half hour and the first hour.
+  std::optional<double> longestPurchaseGapFirst30MinSeconds;
+  std::optional<double> longestPurchaseGapFirstHourSeconds;
+  /// Levels won in the first hour.
+  std::optional<double> levelsWonFirstHour;
+  /// Chain-strength purchases that made no peg kind breakable (a count).
+  std::optional<double> chainStrengthLevelsUnlockingNothing;
+  /// Over the first hour: the longest stretch in which every track stood at its top
+  /// level, so that money had nothing left to buy.
+  std::optional<double> longestStretchWithNothingToBuySeconds;
 };
 
 /// The feel figures of a timeline; all empty when gameplay never started.
 FeelFigures ComputeFeel(const Timeline& timeline);
 
-/// One figure's limit: met when the figure exists and is at most `limitSeconds`.
+/// One figure's limit: met when the figure exists and is at most `limit` (at least, for
+/// a target with `atLeast`).
 struct FeelTarget {
   /// The figure's key in the report's `feel` object.
   std::string key;
   std::string description;
-  double limitSeconds = 0;
+  double limit = 0;
   std::optional<double> FeelFigures::*figure = nullptr;
+  bool atLeast = false;
+  /// The figure's unit in tables: "s", or empty for a count.
+  std::string unit = "s";
+
+  /// "≤ 60 s", "≥ 6".
+  std::string LimitText() const;
 };
 
 /// The game's feel targets, one per figure, in report order.

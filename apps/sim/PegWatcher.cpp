@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/gameplay/RopeTenser.h"
 #include "game/gameplay/UpgradeManager.h"
 
 namespace sim {
 
 void PegWatcher::AfterFrame() {
+  if (const Game::RopeTenser* tenser = Game::RopeTenser::Instance()) {
+    _recorder.RecordTension(tenser->IsTensed());
+  }
   if (!_recorder.Started() || _recorder.SecondsSinceStart() < _nextScan) return;
   _nextScan = std::floor(_recorder.SecondsSinceStart()) + 1;
   WatchChainStrength();
@@ -48,6 +52,7 @@ void PegWatcher::WatchChainStrength() {
   Rank* rank = upgrades ? upgrades->chainStrength.Get() : nullptr;
   if (!rank || _chainStrength == rank) return;
   _chainStrength = rank;
+  _recorder.SetChainStrengthTrack(rank->name);
   _chainStrengthConnection =
       rank->OnLevelChanged.Add([this](int level) { OnChainStrength(level); });
 }

@@ -10,9 +10,9 @@
 namespace sim {
 
 /// Hands the game's own happenings to the timeline: every head cut (with the payout it
-/// brings), every peg kind that a chain-strength purchase makes breakable, and the kinds
-/// on the field. Pegs are looked for when gameplay starts and once per game second
-/// after, so pegs that appear later are followed too.
+/// brings), every peg kind that a chain-strength purchase makes breakable, the kinds
+/// on the field, and in every frame whether the rope is taut. Pegs are looked for when gameplay
+/// starts and once per game second after, so pegs that appear later are followed too.
 class PegWatcher {
  public:
   explicit PegWatcher(TimelineRecorder& recorder) : _recorder(recorder) {}

@@ -40,6 +40,22 @@ void ScreenReader::Scan(double now) {
   _pegs.clear();
   for (Game::Peg* peg : Game::Peg::OnField()) _pegs.emplace_back(peg);
   _zone = platform::FindObjectOfType<Game::UpgradeUIActivator>();
+  _endPanel = platform::FindObjectOfType<UI::EndUIController>();
+}
+
+void ScreenReader::LookAtEndPanel(BotView& view) const {
+  const UI::EndUIController* panel = _endPanel.Get();
+  const platform::SceneObject* won = panel ? panel->winPanel.Get() : nullptr;
+  if (!panel || !panel->IsActive() || !won || !won->activeInHierarchy()) return;
+  std::vector<platform::Button*> buttons;
+  won->GetComponentsInChildren(buttons);
+  for (const platform::Button* button : buttons) {
+    auto* rect = button->sceneObject()->GetComponent<platform::RectTransform>();
+    if (!button->interactable || !rect) continue;
+    view.nextShown = true;
+    view.nextRect = rect->screenRect();
+    return;
+  }
 }
 
 BotView ScreenReader::Look() {
@@ -71,6 +87,7 @@ BotView ScreenReader::Look() {
     view.hasZone = true;
     view.zone = _zone->transform()->position();
   }
+  LookAtEndPanel(view);
   if (auto* panel = UI::UIUpgradeButtons::Instance()) {
     view.panelShown = panel->IsActive();
     for (const auto& button : {panel->incomeButton, panel->speedButton, panel->chainStrengthButton,

@@ -71,6 +71,15 @@ bool ReadAxis(const Json& entry, const std::string& path, const std::string& ori
   return true;
 }
 
+// The run's first logged error, as ": <message>", so a table row says why it failed.
+std::string FirstError(const std::string& log) {
+  static constexpr std::string_view kMark = "[error] ";
+  const std::size_t at = log.find(kMark);
+  if (at == std::string::npos) return "";
+  const std::size_t begin = at + kMark.size();
+  return ": " + log.substr(begin, log.find('\n', begin) - begin);
+}
+
 std::string Cell(const std::optional<double>& figure) {
   return figure ? fmt::format("{:.1f}", *figure) : "never";
 }
@@ -79,11 +88,13 @@ std::string Cell(const std::optional<double>& figure) {
 
 std::optional<SweepPlan> ParseSweep(const std::string& text, const std::string& origin,
                                     std::string& error) {
-  const Json root = Json::parse(text, nullptr, false);
-  if (root.is_discarded()) {
-    Fail(error, origin, "/", "not valid JSON");
+  std::string problem;
+  const std::optional<Json> parsed = platform::reflect::ParseJson(text, problem);
+  if (!parsed) {
+    Fail(error, origin, "/", problem);
     return std::nullopt;
   }
+  const Json& root = *parsed;
   const auto axes = root.is_object() ? root.find("axes") : root.end();
   if (axes == root.end() || !axes->is_array() || axes->empty()) {
     Fail(error, origin, "/axes", "expected a list of one axis or more");
@@ -96,6 +107,16 @@ std::optional<SweepPlan> ParseSweep(const std::string& text, const std::string& 
       return std::nullopt;
     }
     plan.axes.push_back(std::move(axis));
+  }
+  // Counted before anything is built: a few long axes multiply past any machine.
+  std::size_t cells = 1;
+  for (const SweepAxis& axis : plan.axes) {
+    if (axis.values.size() > kMostSweepCells / cells) {
+      Fail(error, origin, "/axes",
+           fmt::format("the grid has more than {} settings; split the sweep", kMostSweepCells));
+      return std::nullopt;
+    }
+    cells *= axis.values.size();
   }
   return plan;
 }
@@ -176,7 +197,7 @@ std::string SweepTable(const SweepPlan& plan, const std::vector<SweepResult>& re
     rule += "---|";
   }
   for (const FeelTarget& target : FeelTargets()) {
-    header += fmt::format(" {} (≤ {:g}) |", target.key, target.limitSeconds);
+    header += fmt::format(" {} ({}) |", target.key, target.LimitText());
     rule += "---|";
   }
   header += " all met |\n";
@@ -185,15 +206,19 @@ std::string SweepTable(const SweepPlan& plan, const std::vector<SweepResult>& re
   for (std::size_t i = 0; i < results.size(); ++i) {
     const SweepResult& result = results[i];
     std::string row = fmt::format("| {} |", i + 1);
-    for (const ContentOverride& entry : result.setting) row += " " + entry.value.dump() + " |";
+    // Appended piece by piece: GCC's Release build warns (-Wrestrict) about " " + string.
+    for (const ContentOverride& entry : result.setting) {
+      row.append(" ").append(entry.value.dump()).append(" |");
+    }
     if (!result.failure.empty()) {
       for (std::size_t k = 0; k < FeelTargets().size(); ++k) row += " – |";
       table += row + " failed: " + result.failure + " |\n";
       continue;
     }
     for (const FeelTarget& target : FeelTargets()) {
-      row +=
-          " " + Cell(result.feel.*target.figure) + (Meets(result.feel, target) ? "" : " ✗") + " |";
+      row.append(" ")
+          .append(Cell(result.feel.*target.figure))
+          .append(Meets(result.feel, target) ? " |" : " ✗ |");
     }
     table += row + (MeetsAll(result.feel) ? " yes |\n" : " no |\n");
   }
@@ -201,18 +226,33 @@ std::string SweepTable(const SweepPlan& plan, const std::vector<SweepResult>& re
 }
 
 std::vector<SweepResult> RunSweep(const SweepPlan& plan, const SweepOptions& options) {
-  const auto grid = SweepGrid(plan);
-  std::vector<SweepResult> results(grid.size());
+  std::vector<SweepRun> runs;
+  for (auto& setting : SweepGrid(plan)) runs.push_back({std::move(setting), {}});
+  return RunSettings(runs, options);
+}
+
+std::vector<SweepResult> RunSettings(const std::vector<SweepRun>& runs,
+                                     const SweepOptions& options) {
+  std::vector<SweepResult> results(runs.size());
   std::string folderError;
   const std::filesystem::path base = platform::MakeTemporaryFolder("ropefield-sweep", folderError);
   if (base.empty()) {
-    for (std::size_t i = 0; i < grid.size(); ++i) {
-      results[i] = {grid[i], -1, {}, "cannot make a temporary folder: " + folderError};
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      results[i] = {runs[i].setting, -1, {}, "cannot make a temporary folder: " + folderError};
     }
     return results;
   }
   auto folderOf = [&](std::size_t i) { return base / std::to_string(i + 1); };
 
+  // A setting's copy of the content goes as soon as its run ends (a long sweep would
+  // otherwise hold one copy per setting); only a failed run's log stays.
+  auto release = [&](std::size_t i) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folderOf(i) / "content", ignored);
+    if (results[i].failure.empty() || !std::filesystem::exists(folderOf(i) / "sim.log")) {
+      std::filesystem::remove_all(folderOf(i), ignored);
+    }
+  };
   std::map<int, std::size_t> running;
   std::size_t next = 0;
   auto finish = [&](std::size_t i, int code) {
@@ -223,31 +263,38 @@ std::vector<SweepResult> RunSweep(const SweepPlan& plan, const SweepOptions& opt
         ReadText(folderOf(i) / "report.json", text) ? Json::parse(text, nullptr, false) : Json();
     if (report.is_object() && report.contains("feel")) result.feel = FeelFromJson(report["feel"]);
     if (code != 0) {
-      result.failure =
-          fmt::format("exit code {}, see {}", code, (folderOf(i) / "sim.log").string());
+      std::string log;
+      ReadText(folderOf(i) / "sim.log", log);
+      result.failure = fmt::format("exit code {}{}, see {}", code, FirstError(log),
+                                   (folderOf(i) / "sim.log").string());
     } else if (!report.is_object() || !report.contains("feel")) {
       result.failure = "the report has no feel figures";
     }
+    release(i);
   };
-  while (next < grid.size() || !running.empty()) {
-    while (next < grid.size() && static_cast<int>(running.size()) < std::max(options.jobs, 1)) {
+  while (next < runs.size() || !running.empty()) {
+    while (next < runs.size() && static_cast<int>(running.size()) < std::max(options.jobs, 1)) {
       const std::size_t i = next++;
-      results[i].setting = grid[i];
+      results[i].setting = runs[i].setting;
       const std::filesystem::path folder = folderOf(i);
       std::string error;
-      if (!WriteOverriddenContent(options.contentRoot, folder / "content", grid[i], error)) {
+      if (!WriteOverriddenContent(options.contentRoot, folder / "content", runs[i].setting,
+                                  error)) {
         results[i].failure = error;
+        release(i);
         continue;
       }
       std::vector<std::string> arguments = {options.simulator.string()};
       arguments.insert(arguments.end(), options.childArguments.begin(),
                        options.childArguments.end());
+      arguments.insert(arguments.end(), runs[i].arguments.begin(), runs[i].arguments.end());
       arguments.insert(arguments.end(), {"--content-dir", (folder / "content").string(), "--report",
                                          (folder / "report.json").string()});
       ChildProcess child =
           ChildProcess::Start(arguments, {.outputFile = folder / "sim.log"}, error);
       if (!child.Started()) {
         results[i].failure = error;
+        release(i);
         continue;
       }
       running.emplace(child.pid(), i);
@@ -262,20 +309,9 @@ std::vector<SweepResult> RunSweep(const SweepPlan& plan, const SweepOptions& opt
     finish(found->second, code);
     running.erase(found);
   }
-  // Folders of failed runs stay for their logs; the others go.
-  bool keep = false;
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    if (results[i].failure.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(folderOf(i), ignored);
-    } else {
-      keep = true;
-    }
-  }
-  if (!keep) {
-    std::error_code ignored;
-    std::filesystem::remove_all(base, ignored);
-  }
+  // The folder stays only for the logs of failed runs.
+  std::error_code ignored;
+  if (std::filesystem::is_empty(base, ignored)) std::filesystem::remove(base, ignored);
   return results;
 }
 

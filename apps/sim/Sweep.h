@@ -31,10 +31,14 @@ struct SweepPlan {
   std::vector<SweepAxis> axes;
 };
 
+/// The most settings a sweep grid may hold (the product of its axes' value counts).
+inline constexpr std::size_t kMostSweepCells = 100000;
+
 /// Reads a sweep file: {"axes": [{"label": "income growth", "file": "scenes/Main.json",
 /// "pointer": "/objects/4/components/1/fields/price/growth", "values": [1.1, 1.15]}, ...]}
 /// (`label` defaults to the pointer). No value on failure, with `error` naming `origin`
-/// and the JSON path of the bad entry.
+/// and the JSON path of the bad entry; a file nested too deep or a grid of more than
+/// kMostSweepCells settings fails too.
 std::optional<SweepPlan> ParseSweep(const std::string& text, const std::string& origin,
                                     std::string& error);
 
@@ -70,8 +74,18 @@ struct SweepOptions {
   int jobs = 1;
 };
 
-/// Runs every setting of the plan, each in its own process on its own copy of the
-/// content, and collects their feel figures, in grid order.
+/// One run: the content it plays and what it adds to the common arguments (a seed).
+struct SweepRun {
+  std::vector<ContentOverride> setting;
+  std::vector<std::string> arguments;
+};
+
+/// Runs each of `runs` in its own process on its own copy of the content, at most
+/// `options.jobs` at a time, and collects their feel figures, in the order given.
+std::vector<SweepResult> RunSettings(const std::vector<SweepRun>& runs,
+                                     const SweepOptions& options);
+
+/// Runs every setting of the plan (RunSettings), in grid order.
 std::vector<SweepResult> RunSweep(const SweepPlan& plan, const SweepOptions& options);
 
 }  // namespace sim

@@ -7,20 +7,23 @@
 #include <sstream>
 #include <string_view>
 
+#include "apps/sim/ChildProcess.h"
 #include "apps/sim/Sweep.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/core/Log.h"
 
 namespace sim {
 
-std::vector<std::string> ChildArguments(const std::vector<std::string>& arguments, bool bot) {
+std::vector<std::string> ChildArguments(const std::vector<std::string>& arguments, bool bot,
+                                        const std::vector<std::string_view>& alsoOwn) {
   static constexpr std::array<std::string_view, 6> kOwnOptions = {
       "--sweep", "--jobs", "--report", "--content-dir", "--data-dir", "--balance"};
   std::vector<std::string> kept;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     const std::string_view name = argument.substr(0, argument.find('='));
-    if (std::find(kOwnOptions.begin(), kOwnOptions.end(), name) == kOwnOptions.end()) {
+    if (std::find(kOwnOptions.begin(), kOwnOptions.end(), name) == kOwnOptions.end() &&
+        std::find(alsoOwn.begin(), alsoOwn.end(), name) == alsoOwn.end()) {
       kept.push_back(arguments[i]);
     } else if (name.size() == argument.size()) {
       ++i;  // the option's value is the next argument
@@ -40,10 +43,9 @@ int RunSweepCommand(const SweepCommand& command) {
     platform::Log::Error(file ? error : command.sweepFile + ": cannot open the file");
     return 1;
   }
-  std::error_code failure;
-  const std::filesystem::path simulator = std::filesystem::read_symlink("/proc/self/exe", failure);
-  if (failure) {
-    platform::Log::Error("Cannot find the simulator's own program: " + failure.message());
+  const std::filesystem::path simulator = ChildProcess::ThisProgram(error);
+  if (simulator.empty()) {
+    platform::Log::Error(error);
     return 1;
   }
   const auto results = RunSweep(*plan, {.simulator = simulator,

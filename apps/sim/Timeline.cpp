@@ -1,11 +1,11 @@
 #include "apps/sim/Timeline.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace sim {
-namespace {
 
-// Names come from content; a comma or quote in one must not shift the columns.
 std::string CsvField(const std::string& text) {
   if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
   std::string quoted = "\"";
@@ -15,8 +15,6 @@ std::string CsvField(const std::string& text) {
   }
   return quoted + '"';
 }
-
-}  // namespace
 
 const char* EventName(TimelineEvent::Kind kind) {
   switch (kind) {
@@ -28,6 +26,10 @@ const char* EventName(TimelineEvent::Kind kind) {
       return "purchase";
     case TimelineEvent::Kind::Unlock:
       return "unlock";
+    case TimelineEvent::Kind::LevelStart:
+      return "levelStart";
+    case TimelineEvent::Kind::LevelWon:
+      return "levelWon";
   }
   return "";
 }
@@ -37,7 +39,7 @@ void WriteEventsCsv(const Timeline& timeline, std::ostream& out) {
   for (const TimelineEvent& event : timeline.events) {
     using Kind = TimelineEvent::Kind;
     const bool named = event.kind != Kind::Start;
-    const bool leveled = event.kind == Kind::Purchase || event.kind == Kind::Unlock;
+    const bool leveled = event.kind != Kind::Start && event.kind != Kind::Cut;
     const bool priced = event.kind == Kind::Cut || event.kind == Kind::Purchase;
     out << fmt::format("{},{},{},{},{},{}\n", event.time, EventName(event.kind),
                        named ? CsvField(event.name) : "",
@@ -60,16 +62,38 @@ std::vector<double> IncomePerMinute(const Timeline& timeline) {
 }
 
 void WriteSamplesCsv(const Timeline& timeline, std::ostream& out) {
-  out << "time,money,earned,incomePerMinute";
+  out << "time,money,earned,incomePerMinute,tautShare";
   for (const std::string& track : timeline.tracks) out << ',' << CsvField(track);
   out << '\n';
   const std::vector<double> rates = IncomePerMinute(timeline);
   for (std::size_t i = 0; i < timeline.samples.size(); ++i) {
     const TimelineSample& sample = timeline.samples[i];
-    out << fmt::format("{},{},{},{}", sample.time, sample.money, sample.earned, rates[i]);
+    out << fmt::format("{},{},{},{},{}", sample.time, sample.money, sample.earned, rates[i],
+                       sample.tautShare);
     for (int level : sample.levels) out << ',' << level;
     out << '\n';
   }
+}
+
+std::vector<double> TautSharePerWindow(const Timeline& timeline, double windowSeconds) {
+  std::vector<double> taut;
+  std::vector<double> covered;
+  double previous = 0;
+  for (const TimelineSample& sample : timeline.samples) {
+    const double span = sample.time - previous;
+    previous = sample.time;
+    if (span <= 0 || windowSeconds <= 0) continue;
+    // A sample covers the time since the previous one; it counts in its own end's window.
+    const auto window = static_cast<std::size_t>(std::max(0.0, sample.time - 1e-9) / windowSeconds);
+    if (taut.size() <= window) {
+      taut.resize(window + 1, 0);
+      covered.resize(window + 1, 0);
+    }
+    taut[window] += sample.tautShare * span;
+    covered[window] += span;
+  }
+  for (std::size_t i = 0; i < taut.size(); ++i) taut[i] = covered[i] > 0 ? taut[i] / covered[i] : 0;
+  return taut;
 }
 
 nlohmann::json TimelineToJson(const Timeline& timeline) {
@@ -92,6 +116,11 @@ nlohmann::json TimelineToJson(const Timeline& timeline) {
         row["kind"] = event.name;
         row["chainStrength"] = event.level;
         break;
+      case TimelineEvent::Kind::LevelStart:
+      case TimelineEvent::Kind::LevelWon:
+        row["levelName"] = event.name;
+        row["level"] = event.level;
+        break;
     }
     row["money"] = event.money;
     events.push_back(std::move(row));
@@ -101,11 +130,14 @@ nlohmann::json TimelineToJson(const Timeline& timeline) {
     samples.push_back({{"time", sample.time},
                        {"money", sample.money},
                        {"earned", sample.earned},
-                       {"levels", sample.levels}});
+                       {"levels", sample.levels},
+                       {"tautShare", sample.tautShare}});
   }
   return {{"events", std::move(events)},
           {"moneyOverTime", std::move(samples)},
           {"tracks", timeline.tracks},
+          {"trackMaxLevels", timeline.trackMaxLevels},
+          {"chainStrengthTrack", timeline.chainStrengthTrack},
           {"pegKinds", timeline.pegKinds},
           {"pegKindsUnlockedAtStart", timeline.pegKindsUnlockedAtStart},
           {"endTime", timeline.endTime},

@@ -1,6 +1,7 @@
 #include "apps/sim/TimelineRecorder.h"
 
 #include "framework/core/CoreManager.h"
+#include "framework/core/LevelManager.h"
 #include "platform/assets/SceneManager.h"
 #include "platform/core/Engine.h"
 
@@ -43,6 +44,8 @@ void TimelineRecorder::ConnectToHub() {
   _hubConnections.clear();
   _hubConnections.emplace_back(hub->OnGameStarted.Add([this] { OnGameStarted(); }));
   _hubConnections.emplace_back(
+      hub->OnGameWin.Add([this] { AddLevelEvent(TimelineEvent::Kind::LevelWon); }));
+  _hubConnections.emplace_back(
       hub->OnGameMoneyChanged.Add([this](float total) { OnMoneyChanged(total); }));
 }
 
@@ -60,12 +63,16 @@ void TimelineRecorder::WatchNewRanks() {
     track.connection =
         rank->OnLevelChanged.Add([this, index](int level) { OnPurchase(index, level); });
     _timeline.tracks.push_back(rank->name);
+    _timeline.trackMaxLevels.push_back(rank->price.hasMaxLevel ? rank->price.maxLevel : -1);
   }
 }
 
 void TimelineRecorder::OnGameStarted() {
   // Later starts (a next level, a retry) continue the same timeline.
-  if (_gameStarted) return;
+  if (_gameStarted) {
+    AddLevelEvent(TimelineEvent::Kind::LevelStart);
+    return;
+  }
   _gameStarted = true;
   _timeline.gameStartedAt = GameTime();
   if (!BootCoversTheField()) Begin();
@@ -77,6 +84,20 @@ void TimelineRecorder::Begin() {
   _timeline.startedAt = _startTime;
   _lastMoney = Money();
   Add({.kind = TimelineEvent::Kind::Start});
+  AddLevelEvent(TimelineEvent::Kind::LevelStart);
+}
+
+void TimelineRecorder::AddLevelEvent(TimelineEvent::Kind kind) {
+  const auto* core = Managers::CoreManager::Instance();
+  const auto* levels = Managers::LevelManager::Instance();
+  const Managers::LevelData* data = levels ? levels->ActiveLevelData() : nullptr;
+  Add({.kind = kind, .name = data ? data->levelName() : "", .level = core ? core->Level() : 0});
+}
+
+void TimelineRecorder::RecordTension(bool taut) {
+  if (!_started) return;
+  ++_framesSinceSample;
+  if (taut) ++_tautFramesSinceSample;
 }
 
 void TimelineRecorder::OnMoneyChanged(float total) {
@@ -117,6 +138,11 @@ void TimelineRecorder::Add(TimelineEvent event) {
 
 void TimelineRecorder::Sample() {
   TimelineSample sample{.time = SecondsSinceStart(), .money = Money(), .earned = _earned};
+  sample.tautShare = _framesSinceSample > 0
+                         ? static_cast<double>(_tautFramesSinceSample) / _framesSinceSample
+                         : 0.0;
+  _framesSinceSample = 0;
+  _tautFramesSinceSample = 0;
   for (const WatchedTrack& track : _tracks) sample.levels.push_back(track.level);
   _timeline.samples.push_back(std::move(sample));
 }

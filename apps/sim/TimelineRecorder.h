@@ -11,9 +11,9 @@
 namespace sim {
 
 /// Builds a run's timeline from what the framework announces: gameplay start, money
-/// changes and rank purchases. The game's own happenings (cuts, unlocks, the peg kinds)
-/// are handed in by an observer that knows the game. Lives inside the engine's lifetime;
-/// its connections end with it.
+/// changes, rank purchases and each level's start and win. The game's own happenings (cuts,
+/// unlocks, the peg kinds) are handed in by an observer that knows the game. Lives inside the
+/// engine's lifetime; its connections end with it.
 ///
 /// The timeline starts when gameplay has started and the player can see the field: at
 /// OnGameStarted, or, when the boot scene (build index 0) still covers the field with
@@ -36,6 +36,10 @@ class TimelineRecorder {
   void RecordCut(const std::string& kind, float value);
   /// A peg kind became breakable at chain strength `chainStrength`.
   void RecordUnlock(const std::string& kind, int chainStrength);
+  /// Whether the rope was taut in the frame just run; counted into the next sample.
+  void RecordTension(bool taut);
+  /// The track that buys chain strength, by name.
+  void SetChainStrengthTrack(const std::string& name) { _timeline.chainStrengthTrack = name; }
   /// The distinct peg kinds on the field, and how many were breakable at start.
   void SetPegKinds(int total, int unlockedAtStart);
 
@@ -53,6 +57,7 @@ class TimelineRecorder {
   void WatchNewRanks();
   void OnGameStarted();
   void Begin();
+  void AddLevelEvent(TimelineEvent::Kind kind);
   void OnMoneyChanged(float total);
   void OnPurchase(std::size_t track, int level);
   void Add(TimelineEvent event);
@@ -69,6 +74,8 @@ class TimelineRecorder {
   double _nextSample = 0;
   float _lastMoney = 0;
   double _earned = 0;
+  int _framesSinceSample = 0;
+  int _tautFramesSinceSample = 0;
 };
 
 }  // namespace sim

@@ -10,6 +10,8 @@
 
 #include "apps/sim/Play.h"
 #include "apps/sim/SweepCommand.h"
+#include "apps/sim/TuneCommand.h"
+#include "apps/sim/TuneExecutor.h"
 #include "platform/app/AppSession.h"
 #include "platform/assets/ContentRoot.h"
 #include "platform/core/Log.h"
@@ -60,9 +62,25 @@ int main(int argc, char** argv) {
                  "process, and print their feel figures (15 minutes of game time unless "
                  "--minutes)")
       ->check(CLI::ExistingFile);
-  app.add_option("--jobs", jobs, "Processes a sweep runs at once (default: every core)")
+  app.add_option("--jobs", jobs, "Processes a sweep or tune runs at once (default: every core)")
       ->check(CLI::PositiveNumber);
+  sim::TuneCommand tune;
+  app.add_option("--tune", tune.tuneFile,
+                 "Search the settings this tune file names until the feel targets are met; "
+                 "writes best.patch.json, tune.csv, summary.md and plots into --out")
+      ->check(CLI::ExistingFile);
+  app.add_option("--out", tune.outFolder, "Output folder of --tune");
+  app.add_option("--executor", tune.executor, "Where --tune plays its runs (default: local)")
+      ->check(CLI::IsMember({"local", "slurm"}));
+  app.add_option("--shared-dir", tune.sharedFolder,
+                 "Slurm: a folder every node sees at the same path (default: <out>/slurm)");
+  app.add_option("--slurm-partition", tune.partition,
+                 "Slurm: the partition (default: the "
+                 "cluster's)");
+  std::string tuneTask;
+  app.add_option("--tune-task", tuneTask, "")->group("");
   CLI11_PARSE(app, argc, argv);
+  if (!tuneTask.empty()) return sim::RunTuneTask(tuneTask);
   if (!balanceDir.empty() && minutesOption->count() == 0) minutes = 60;
   if ((!balanceDir.empty() || !sweepPath.empty()) && inputPath.empty()) bot = true;
 
@@ -75,6 +93,20 @@ int main(int argc, char** argv) {
     return sim::RunSweepCommand({.sweepFile = sweepPath,
                                  .jobs = jobs,
                                  .childArguments = sim::ChildArguments(forwarded, bot)});
+  }
+
+  if (!tune.tuneFile.empty()) {
+    if (tune.outFolder.empty()) {
+      platform::Log::Error("--tune needs --out DIR, the folder for what it finds");
+      return 1;
+    }
+    platform::ContentRoot::Set(options.contentDir);
+    tune.jobs = jobs;
+    tune.childArguments =
+        sim::ChildArguments({argv + 1, argv + argc}, true,
+                            {"--tune", "--out", "--executor", "--shared-dir", "--slurm-partition",
+                             "--seed", "--minutes", "--frames"});
+    return sim::RunTuneCommand(tune);
   }
 
   sim::PlayResult result = sim::Play(options, {.frames = frames,

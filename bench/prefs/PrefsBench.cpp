@@ -1,5 +1,5 @@
-// Cost of one preference write (each a committed transaction) and one read, on a file
-// store in a temporary folder.
+// Cost of one preference write (each a committed transaction), of a purchase (payment and
+// level in one batch) and of one read, on a file store in a temporary folder.
 #include "platform/prefs/SqlitePreferenceStore.h"
 
 #include <benchmark/benchmark.h>
@@ -59,6 +59,19 @@ void BM_SetFloat(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SetFloat);
+
+void BM_PurchaseBatch(benchmark::State& state) {
+  TempStore store;
+  int level = 0;
+  for (auto _ : state) {
+    (*store).Batch([&] {
+      (*store).SetFloat("main_money", static_cast<float>(level) * 0.5f);
+      (*store).SetInt("upgrade_income_level", ++level);
+    });
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PurchaseBatch);
 
 void BM_GetInt(benchmark::State& state) {
   TempStore store;

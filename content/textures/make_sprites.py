@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes the UI sprite textures of this folder: Circle.png, a white disc for round
 images, Plate.png, a white rounded rectangle behind the money counter, one icon per
-peg kind (its head colour on a grey stem) for the unlock popup, and one white icon per
+peg kind (its head colour on a grey stem) for the unlock popup, one white icon per
 upgrade track for the upgrade cards (coins, a double chevron, a chain link, a
-double-headed arrow).
+double-headed arrow), and Hand.png, the tutorial's pointing hand (white, outlined).
 
 Run from anywhere: python3 content/textures/make_sprites.py
 """
@@ -14,6 +14,8 @@ import zlib
 SIZE = 128
 SAMPLES = 4  # per axis, for anti-aliased edges
 STEM = (0x5E, 0x63, 0x70)
+HAND_OUTLINE = (0x2B, 0x2B, 0x2B)
+HAND_RING = (0xFF, 0xD2, 0x3F)
 # The head colours of the peg kinds' materials (assets/materials/Head*.json).
 PEG_KINDS = {
     "PegBasicIcon": (0xFF, 0x5A, 0x4E),
@@ -26,6 +28,10 @@ PEG_KINDS = {
 def disc(cx, cy, rx, ry=None):
     ry = rx if ry is None else ry
     return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
+
+
+def ring(cx, cy, outer, inner):
+    return lambda x, y: inner**2 <= (x - cx) ** 2 + (y - cy) ** 2 <= outer**2
 
 
 def box(x0, y0, x1, y1):
@@ -129,6 +135,20 @@ def main():
             (disc(half, 40, 34), head),
         ]
         (folder / (name + ".png")).write_bytes(png(render(layers)))
+    # The index finger on the left, three folded fingers to its right, the thumb out to
+    # the left below, and a touch ring around the fingertip.
+    hand = [(ring(42, 24, 20, 15), HAND_RING)]
+    for grow, colour in ((5, HAND_OUTLINE), (0, (255, 255, 255))):
+        hand += [
+            (disc(70, 94, 30 + grow, 26 + grow), colour),  # palm
+            (box(32 - grow, 24, 52 + grow, 88), colour),  # index finger
+            (disc(42, 24, 10 + grow), colour),  # its tip
+            (disc(64, 66, 9 + grow), colour),  # folded fingers
+            (disc(81, 68, 9 + grow), colour),
+            (disc(97, 74, 8 + grow), colour),
+            (disc(34, 100, 16 + grow, 9 + grow), colour),  # thumb
+        ]
+    (folder / "Hand.png").write_bytes(png(render(hand)))
     for name, layers in TRACK_ICONS.items():
         (folder / (name + ".png")).write_bytes(png(render(layers)))
 

@@ -20,9 +20,9 @@ struct StatusCamera {
   platform::Ref<platform::VirtualCamera> camera;
 };
 
-/// Whether `worldPos` projects strictly inside the screen with the scene's main camera
-/// (the depth is not tested, but a point in a perspective camera's own plane is never
-/// inside); false without a main camera.
+/// Whether `worldPos` projects strictly inside the screen with the scene's main camera;
+/// for a perspective camera a point at or behind the near plane is never inside (an
+/// orthographic camera's depth is not tested); false without a main camera.
 bool IsPositionInMainCameraField(const platform::Vec3& worldPos);
 
 /// What the framework's camera manager and the game's rope camera manager share, over

@@ -137,3 +137,10 @@ void ActionManager::ReportMismatch(std::string_view actionName, const char* payl
 }
 
 }  // namespace Managers
+
+PLATFORM_REGISTER_ENUM(ActionTriggers::EventTypes, "ActionTriggers::EventTypes",
+                       {"Void", ActionTriggers::EventTypes::Void},
+                       {"Int", ActionTriggers::EventTypes::Int},
+                       {"Float", ActionTriggers::EventTypes::Float},
+                       {"Bool", ActionTriggers::EventTypes::Bool},
+                       {"String", ActionTriggers::EventTypes::String});

@@ -40,3 +40,10 @@ void AnimatorSetter::OnCreate() {
 }
 
 }  // namespace Helpers
+
+PLATFORM_REGISTER_ENUM(Helpers::AnimatorSetter::ParameterType,
+                       "Helpers::AnimatorSetter::ParameterType",
+                       {"Float", Helpers::AnimatorSetter::ParameterType::Float},
+                       {"Int", Helpers::AnimatorSetter::ParameterType::Int},
+                       {"Boolean", Helpers::AnimatorSetter::ParameterType::Boolean},
+                       {"Trigger", Helpers::AnimatorSetter::ParameterType::Trigger});

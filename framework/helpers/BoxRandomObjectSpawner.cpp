@@ -33,8 +33,10 @@ int BoxRandomObjectSpawner::SpawnPrefabsRuntime() {
     const platform::Collider* collider = copy->GetComponentInChildren<platform::Collider>(true);
     platform::Vec3 position;
     if (collider && filler.FindPositionToBounds(collider->bounds(), position)) {
-      // The copy's origin goes to the centre of its collider's box.
-      copy->transform()->position(position);
+      // The place is for the collider's box, which may sit off the copy's origin: move
+      // the copy so that its box lands there.
+      const platform::Vec3 offset = collider->bounds().center - copy->transform()->position();
+      copy->transform()->position(position - offset);
       ++placed;
     }
     copy->transform()->SetParent(transform(), true);

@@ -41,8 +41,11 @@ void DynamicObstacle::Start() {
   _initialPosition = position;
   movementAxis = platform::Normalize(movementAxis);
   if (movementType == Types::Rotation) {
-    _timeOffset = std::asin(angle / (rotateAngle * 0.5f));
-    if (reversed) _timeOffset -= kPi;
+    // The offset is added to the time before the speed factor: a phase (the authored
+    // angle's, and half a period for the reversal) becomes time by dividing by the speed.
+    float phase = std::asin(angle / (rotateAngle * 0.5f));
+    if (reversed) phase -= kPi;
+    _timeOffset = rotateSpeed != 0 ? phase / rotateSpeed : 0.0f;
   }
 }
 
@@ -81,3 +84,7 @@ void DynamicObstacle::CircleStep() {
 }
 
 }  // namespace Helpers
+
+PLATFORM_REGISTER_ENUM(Helpers::DynamicObstacle::Types, "Helpers::DynamicObstacle::Types",
+                       {"Movement", Helpers::DynamicObstacle::Types::Movement},
+                       {"Rotation", Helpers::DynamicObstacle::Types::Rotation});

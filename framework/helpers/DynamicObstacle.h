@@ -44,6 +44,7 @@ class DynamicObstacle final : public platform::Component {
 
   platform::Vec3 _initialPosition{0.0f};
   platform::Vec3 _orbitCenter{0.0f};
+  /// Seconds added to the game time of the pendulum's sine (its phase over its speed).
   float _timeOffset = 0;
 };
 

@@ -108,3 +108,15 @@ platform::Routine MaterialFloatLerpTrigger::LerpFloat(Ref<Material> material, st
     co_await platform::NextFrame();
   }
 }
+
+PLATFORM_REGISTER_ENUM(MaterialFloatLerpTrigger::ParameterType,
+                       "MaterialFloatLerpTrigger::ParameterType",
+                       {"Float", MaterialFloatLerpTrigger::ParameterType::Float},
+                       {"Vector", MaterialFloatLerpTrigger::ParameterType::Vector},
+                       {"Color", MaterialFloatLerpTrigger::ParameterType::Color});
+
+PLATFORM_REGISTER_ENUM(MaterialFloatLerpTrigger::Mode, "MaterialFloatLerpTrigger::Mode",
+                       {"GlobalMaterial", MaterialFloatLerpTrigger::Mode::GlobalMaterial},
+                       {"MeshRenderer", MaterialFloatLerpTrigger::Mode::MeshRenderer},
+                       {"SkinnedMeshRenderer",
+                        MaterialFloatLerpTrigger::Mode::SkinnedMeshRenderer});

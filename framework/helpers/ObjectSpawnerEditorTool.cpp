@@ -130,8 +130,11 @@ Transform* ObjectSpawnerEditorTool::CreateCirclePattern() {
 Transform* ObjectSpawnerEditorTool::CreateCirclePattern(int ballCount, float r, float arc) {
   if (!HasPrefab()) return nullptr;
   Transform* parent = SpawnParent("Circle")->transform();
-  // One point has no step between points: it stands straight up.
-  const float step = ballCount > 1 ? arc / static_cast<float>(ballCount - 1) : 0.0f;
+  // One point has no step between points: it stands straight up. A full turn ends where
+  // it began, so its points are spread over n steps; an open arc ends on its last point.
+  const bool fullTurn = std::abs(arc) >= 360.0f;
+  const int steps = fullTurn ? ballCount : ballCount - 1;
+  const float step = steps > 0 ? arc / static_cast<float>(steps) : 0.0f;
   for (int i = 0; i < ballCount; ++i) {
     const Vec3 direction =
         platform::AngleAxis(step * static_cast<float>(i), Vec3(0, 0, 1)) * Vec3(0, 1, 0);
@@ -210,3 +213,12 @@ void ObjectSpawnerEditorTool::RemoveLastPattern() {
 }
 
 }  // namespace Helpers
+
+PLATFORM_REGISTER_ENUM(Helpers::ObjectSpawnerEditorTool::Pattern,
+                       "Helpers::ObjectSpawnerEditorTool::Pattern",
+                       {"Line", Helpers::ObjectSpawnerEditorTool::Pattern::Line},
+                       {"Square", Helpers::ObjectSpawnerEditorTool::Pattern::Square},
+                       {"Circle", Helpers::ObjectSpawnerEditorTool::Pattern::Circle},
+                       {"Disc", Helpers::ObjectSpawnerEditorTool::Pattern::Disc},
+                       {"Spiral", Helpers::ObjectSpawnerEditorTool::Pattern::Spiral},
+                       {"Cube", Helpers::ObjectSpawnerEditorTool::Pattern::Cube});

@@ -60,7 +60,8 @@ class ObjectSpawnerEditorTool final : public platform::Component {
   platform::Transform* CreateBoxPatter();
   platform::Transform* CreateCirclePattern();
   /// `ballCount` points at distance `r`, from straight up turning about the forward
-  /// axis by `arc` degrees in all (a full turn puts the last point on the first).
+  /// axis by `arc` degrees in all: an open arc ends on its last point, a full turn (360
+  /// degrees or more) spreads the points evenly without repeating the first.
   platform::Transform* CreateCirclePattern(int ballCount, float r, float arc);
   /// Rings of circle patterns, gathered under a "Disc Pattern" parent.
   platform::Transform* CreateDiscPattern();

@@ -25,18 +25,25 @@ bool OnTrigger::Matches(const platform::SceneObject& other) const {
                      [&](const Tag& tag) { return other.CompareTag(tag.value); });
 }
 
+void OnTrigger::Spend() {
+  _spent = true;
+  platform::Object::Destroy(sceneObject());
+}
+
 void OnTrigger::OnTriggerEnter(platform::Collider& other) {
   platform::SceneObject* object = other.sceneObject();
-  if (!Matches(*object)) return;
+  // Destruction waits for the end of the frame: a one-shot volume already spent must
+  // not fire again for the other colliders entering in the same step.
+  if (_spent || !Matches(*object)) return;
   triggerEnter.Invoke(object);
-  if (destroyOnEnter) platform::Object::Destroy(sceneObject());
+  if (destroyOnEnter) Spend();
 }
 
 void OnTrigger::OnTriggerExit(platform::Collider& other) {
   platform::SceneObject* object = other.sceneObject();
-  if (!Matches(*object)) return;
+  if (_spent || !Matches(*object)) return;
   triggerExit.Invoke(object);
-  if (destroyOnExit) platform::Object::Destroy(sceneObject());
+  if (destroyOnExit) Spend();
 }
 
 }  // namespace Helpers

@@ -17,7 +17,8 @@ struct Tag {
 
 /// Reacts to colliders whose scene object carries one of `tags` entering or leaving
 /// this object's trigger volume: invokes the matching event with that scene object,
-/// then destroys its own scene object when asked to. An empty `tags` never matches.
+/// then destroys its own scene object when asked to; from then on it fires no more,
+/// though the destruction waits for the end of the frame. An empty `tags` never matches.
 class OnTrigger final : public platform::Component {
   PLATFORM_OBJECT(OnTrigger)
  public:
@@ -32,6 +33,10 @@ class OnTrigger final : public platform::Component {
 
  private:
   bool Matches(const platform::SceneObject& other) const;
+  /// Fires no more and destroys the own scene object (at the end of the frame).
+  void Spend();
+
+  bool _spent = false;
 };
 
 }  // namespace Helpers

@@ -31,3 +31,7 @@ void ParticleTrigger::Trigger() {
 }
 
 }  // namespace Helpers
+
+PLATFORM_REGISTER_ENUM(Helpers::ParticleTrigger::Mode, "Helpers::ParticleTrigger::Mode",
+                       {"Play", Helpers::ParticleTrigger::Mode::Play},
+                       {"Emit", Helpers::ParticleTrigger::Mode::Emit});

@@ -1,5 +1,7 @@
 #include "framework/helpers/RotateAround.h"
 
+#include <cmath>
+
 #include "platform/core/Time.h"
 #include "platform/math/Math.h"
 
@@ -49,7 +51,8 @@ void RotateAround::Tick(float dt) {
   if (speed == 0) return;
   if (space == platform::Space::Self) _realAxis = transform()->rotation() * axis;
   if (useLimits) {
-    const float step = speed * dt;
+    // The limits bound both directions: a negative speed swings just as far.
+    const float step = std::abs(speed) * dt;
     if (_increasing) {
       _angle += step;
       if (_angle > limits.y) {

@@ -9,7 +9,8 @@ namespace Core::HelperComponents {
 
 /// Turns its object around `pivot` about `axis` at `speed` degrees per second, or with
 /// `useLimits` swings it between limits.x and limits.y degrees about the world vertical
-/// axis, on the tick `_updateMethod` names. A speed of 0 stops it.
+/// axis (at the speed's magnitude, whatever its sign), on the tick `_updateMethod` names.
+/// A speed of 0 stops it.
 class RotateAround final : public platform::Component {
   PLATFORM_OBJECT(RotateAround)
  public:

@@ -38,6 +38,10 @@ namespace {
 const platform::Vec3 kWorldForward(0, 0, 1);
 const platform::Vec3 kWorldRight(1, 0, 0);
 const platform::Vec3 kWorldUp(0, 1, 0);
+// A drag arrives as pixels moved since the last frame, already a per-frame amount:
+// scaling it by the frame time again would make the same drag move less at higher frame
+// rates. The sensitivities are authored as felt at 60 frames a second.
+constexpr float kDragSeconds = 1.0f / 60.0f;
 }  // namespace
 
 void SimpleRunnerController::OnCreate() {
@@ -137,7 +141,7 @@ void SimpleRunnerController::OnFingerUpdate(const platform::Finger& finger) {
   }
   const platform::Vec3 right = Right();
   const platform::Vec3 current = CurrentPosition();
-  platform::Vec3 aim = current + right * (dx * sensitivity * platform::Time::deltaTime());
+  platform::Vec3 aim = current + right * (dx * sensitivity * kDragSeconds);
   float lateral = platform::Dot(aim, right);
   const float centre = platform::Dot(current, right);
   const float half = movementRange * 0.5f;
@@ -146,9 +150,21 @@ void SimpleRunnerController::OnFingerUpdate(const platform::Finger& finger) {
     aim = current - right * centre + right * lateral;
   }
   MoveTo(aim);
-  currentRotationAngle =
-      platform::Clamp(currentRotationAngle + (lateral - centre) * rotationSensitivity * deltaTime(),
-                      -maxRotationAngle, maxRotationAngle);
+  currentRotationAngle = platform::Clamp(
+      currentRotationAngle + (lateral - centre) * rotationSensitivity * kDragSeconds,
+      -maxRotationAngle, maxRotationAngle);
 }
 
 }  // namespace HarborTemplate::Controllers
+
+PLATFORM_REGISTER_ENUM(
+    HarborTemplate::Controllers::SimpleRunnerController::UpdateMethods,
+    "HarborTemplate::Controllers::SimpleRunnerController::UpdateMethods",
+    {"Transform", HarborTemplate::Controllers::SimpleRunnerController::UpdateMethods::Transform},
+    {"Physic", HarborTemplate::Controllers::SimpleRunnerController::UpdateMethods::Physic});
+
+PLATFORM_REGISTER_ENUM(
+    HarborTemplate::Controllers::SimpleRunnerController::RotationMethods,
+    "HarborTemplate::Controllers::SimpleRunnerController::RotationMethods",
+    {"Disabled", HarborTemplate::Controllers::SimpleRunnerController::RotationMethods::Disabled},
+    {"Rotate", HarborTemplate::Controllers::SimpleRunnerController::RotationMethods::Rotate});

@@ -24,7 +24,8 @@ class SimpleRunnerController final : public platform::Component {
   enum class RotationMethods { Disabled = 0, Rotate = 1 };
 
   float movementRange = 2;
-  /// Lateral world units per screen pixel of drag, per second.
+  /// Lateral world units per screen pixel of drag, per 1/60 s (the same drag moves the
+  /// same distance at any frame rate).
   float sensitivity = 1;
   platform::Space movementSpace = platform::Space::World;
   UpdateMethods updateMethod = UpdateMethods::Transform;
@@ -34,7 +35,8 @@ class SimpleRunnerController final : public platform::Component {
   /// Largest drag per frame in pixels, with clampMaxInput.
   float maxInputDistance = 100;
   float maxRotationAngle = 70;
-  /// Tilt degrees per world unit of lateral move, per second.
+  /// Tilt degrees per world unit of lateral move, per 1/60 s (independent of the frame
+  /// rate, like the steering).
   float rotationSensitivity = 1;
   /// Degrees per second at which the tilt returns to 0.
   float rotationDeceleration = 1;

@@ -44,3 +44,6 @@ bool Touch::IsFingersInArea(ScreenAreas area) {
   }
   return true;
 }
+
+PLATFORM_REGISTER_ENUM(Touch::ScreenAreas, "Touch::ScreenAreas", {"All", Touch::ScreenAreas::All},
+                       {"Right", Touch::ScreenAreas::Right}, {"Left", Touch::ScreenAreas::Left});

@@ -6,10 +6,15 @@
 #include "platform/core/Log.h"
 
 PLATFORM_REGISTER_TYPE(LevelDependentVariable, "LevelDependentVariable") {
+  // Wide enough for any tuning, narrow enough that a curve cannot overflow a float within
+  // the levels a player reaches.
   type.Field("powerFactor", &LevelDependentVariable::powerFactor)
+      .Range(1, 10)
       .Field("seedValues", &LevelDependentVariable::seedValues)
+      .Range(0, 1e9)
       .Field("hasMaxLevel", &LevelDependentVariable::hasMaxLevel)
-      .Field("maxLevel", &LevelDependentVariable::maxLevel);
+      .Field("maxLevel", &LevelDependentVariable::maxLevel)
+      .Range(0, 1000000);
 }
 
 float LevelDependentVariable::CalculateVariable(int level) const {

@@ -7,6 +7,7 @@
 #include "framework/core/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/prefs/Prefs.h"
 
 PLATFORM_REGISTER_TYPE(RankButton, "RankButton") {
   using namespace platform::reflect;
@@ -76,13 +77,20 @@ void RankButton::ButtonClicked() {
     return;
   }
   const float price = rank->GetNextLevelPrice();
-  if (moneyType == MoneyType::LevelMoney) {
-    Managers::GameManager* game = Managers::GameManager::Instance();
-    if (!game) return;
-    game->LevelMoney(game->LevelMoney() - price);
-  } else {
-    Managers::CoreManager* core = Managers::CoreManager::Instance();
-    if (!core || !core->SpendMoney(price)) return;
-  }
-  rank->BuyNextLevel();
+  // The payment and the new level are stored as one change: a crash keeps both or neither.
+  platform::Prefs::Batch([&] {
+    if (moneyType == MoneyType::LevelMoney) {
+      Managers::GameManager* game = Managers::GameManager::Instance();
+      if (!game) return;
+      game->LevelMoney(game->LevelMoney() - price);
+    } else {
+      Managers::CoreManager* core = Managers::CoreManager::Instance();
+      if (!core || !core->SpendMoney(price)) return;
+    }
+    rank->BuyNextLevel();
+  });
 }
+
+PLATFORM_REGISTER_ENUM(RankButton::MoneyType, "RankButton::MoneyType",
+                       {"GameMoney", RankButton::MoneyType::GameMoney},
+                       {"LevelMoney", RankButton::MoneyType::LevelMoney});

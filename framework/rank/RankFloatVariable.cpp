@@ -13,7 +13,8 @@ PLATFORM_REGISTER_TYPE(RankFloatVariable, "RankFloatVariable") {
       .Field("setterEvent", &RankFloatVariable::setterEvent, kAuthored)
       .Field("VariableChanged", &RankFloatVariable::VariableChanged, kPublic)
       .Field("_rank", &RankFloatVariable::_rank, kPrivate)
-      .Field("overflowPower", &RankFloatVariable::overflowPower, kPublicAuthored);
+      .Field("overflowPower", &RankFloatVariable::overflowPower, kPublicAuthored)
+      .Range(1, 10);
 }
 
 float RankFloatVariable::GetLevelVariable(int level) const {

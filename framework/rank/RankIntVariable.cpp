@@ -13,7 +13,8 @@ PLATFORM_REGISTER_TYPE(RankIntVariable, "RankIntVariable") {
       .Field("setterEvent", &RankIntVariable::setterEvent, kAuthored)
       .Field("VariableChanged", &RankIntVariable::VariableChanged, kPublic)
       .Field("_rank", &RankIntVariable::_rank, kPrivate)
-      .Field("overflowPower", &RankIntVariable::overflowPower, kPublicAuthored);
+      .Field("overflowPower", &RankIntVariable::overflowPower, kPublicAuthored)
+      .Range(1, 10);
 }
 
 int RankIntVariable::GetLevelVariable(int level) const {

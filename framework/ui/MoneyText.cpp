@@ -96,3 +96,9 @@ void MoneyText::MoneyIsChanged(float) {
 }
 
 }  // namespace UI
+
+PLATFORM_REGISTER_ENUM(UI::MoneyText::Types, "UI::MoneyText::Types",
+                       {"GameMoney", UI::MoneyText::Types::GameMoney},
+                       {"TotalMoney", UI::MoneyText::Types::TotalMoney},
+                       {"LevelMoney", UI::MoneyText::Types::LevelMoney},
+                       {"Custom", UI::MoneyText::Types::Custom});

@@ -1,7 +1,7 @@
 // Feeds arbitrary text to the remote settings as the fetched document (a file source,
-// completed in the frame), then reads every key through the framework's typed reads,
-// the level funnel and the statistics text: nothing may crash, and a bad document must
-// complete from the cache or the defaults.
+// completed in the frame), then reads every key through the framework's typed reads, the
+// game's cut-parameter reader ("Peg"), the level funnel and the statistics text: nothing
+// may crash, and a bad document must complete from the cache or the defaults.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "framework/core/LevelManager.h"
 #include "framework/core/RemoteConfig.h"
 #include "fuzz/support/FuzzFolder.h"
+#include "game/gameplay/PegCutParams.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -40,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     remote->GetString(key, "");
     remote->GetBool(key, true);
     remote->GetVector3(key, platform::Vec3(0.0f));
+    // Every key, not only "Peg", so that mutated names reach the reader too.
+    Game::PegCutParams params;
+    params.Overwrite(platform::RemoteConfigService::Get().appConfig().GetJson(key, "{}"), key);
   }
   (void)remote->GetStats();
   // The level manager reads the funnel when it starts.

@@ -14,6 +14,8 @@
 #include "platform/math/Vector.h"
 #include "platform/physics/Physics.h"
 #include "platform/pool/ObjectPool.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 #include "platform/services/RemoteConfigService.h"
 #include "platform/tween/Tweens.h"
 
@@ -30,18 +32,28 @@ PLATFORM_REGISTER_TYPE(Game::Peg, "Game::Peg") {
       .Field("staticParent", &Peg::staticParent)
       .Field("lockIcon", &Peg::lockIcon)
       .Field("restoreDelay", &Peg::restoreDelay)
+      .Range(0, 3600)
       .Field("destroyForce", &Peg::destroyForce)
+      .Range(0, 1e4)
       .Field("destroyScale", &Peg::destroyScale)
       .Field("destroyColor", &Peg::destroyColor)
       .Field("destroyDuration", &Peg::destroyDuration)
+      .Range(0, 3600)
       .Field("destroyScaleDuration", &Peg::destroyScaleDuration)
+      .Range(0, 3600)
       .Field("minDestroyVariance", &Peg::minDestroyVariance)
+      .Range(0, 1e4)
       .Field("maxDestroyVariance", &Peg::maxDestroyVariance)
+      .Range(0, 1e4)
       .Field("moneyPrefab", &Peg::moneyPrefab)
       .Field("moneyUpForce", &Peg::moneyUpForce)
+      .Range(0, 1e4)
       .Field("moneyAppearDuration", &Peg::moneyAppearDuration)
+      .Range(0, 3600)
       .Field("moneyJumpPower", &Peg::moneyJumpPower)
+      .Range(0, 1e4)
       .Field("moneyJumpDuration", &Peg::moneyJumpDuration)
+      .Range(0, 3600)
       .Field("levelText", &Peg::levelText)
       .Field("_upgradeManager", &Peg::_upgradeManager, kPrivate)
       .Field("_currentHead", &Peg::_currentHead, kPrivate)
@@ -151,7 +163,7 @@ void Peg::Update() {
     enabled(false);
     return;
   }
-  if (!_nearestElement && !IsCutting()) {
+  if (_overlappingElements.empty() && !IsCutting()) {
     if (const platform::RigidBody* stem = _headJointRigidbody.Get(); stem && stem->IsSleeping()) {
       enabled(false);
       return;
@@ -179,10 +191,24 @@ void Peg::CheckSpin(float threshold) {
   if (stem && platform::Magnitude(stem->angularVelocity()) > threshold) CutHead();
 }
 
+platform::CallbackList<Peg*>& Peg::AnyPegCut() {
+  static platform::CallbackList<Peg*> list;
+  return list;
+}
+
+platform::Color Peg::HeadColor() const {
+  const PegHead* head = _currentHead.Get();
+  const auto* look =
+      head ? head->sceneObject()->GetComponentInChildren<platform::MeshRenderer>() : nullptr;
+  const platform::Material* material = look ? look->sharedMaterial() : nullptr;
+  return material ? material->color() : platform::Color::white;
+}
+
 void Peg::CutHead() {
   if (IsBroken() || IsCutting()) return;
   // The routine belongs to this component, which may be resting (see Update).
   enabled(true);
+  AnyPegCut().Raise(this);
   _cutCoroutine = StartRoutine(CutRoutine());
   PlayTally::Get().CountCut();
   if (platform::ParticleSystem* particle = cutParticle.Get()) particle->Play();
@@ -237,14 +263,38 @@ void Peg::Restore() {
   _cutCoroutine = {};
 }
 
+namespace {
+
+void Credit(const PegData* kind, const UpgradeManager* upgrades) {
+  auto* core = Managers::CoreManager::Instance();
+  if (!core || !kind || !upgrades) return;
+  const float amount = kind->moneyValue * upgrades->Income();
+  core->EarnMoney(amount);
+  PlayTally::Get().CountPayout(amount);
+}
+
+}  // namespace
+
 void Peg::PayOut(float upForce, float appearDuration, float jumpPower, float jumpDuration) {
   const platform::SceneObject* prefab = moneyPrefab.Get();
   const platform::RigidBody* stem = _headJointRigidbody.Get();
   const RopePlayer* rope = RopePlayer::Instance();
-  if (!prefab || !stem) return;
-  platform::SceneObject* pickup = platform::ObjectPool::Get().Spawn(
-      prefab, stem->transform()->position(), platform::Quat(1.0f, 0.0f, 0.0f, 0.0f));
-  if (!pickup) return;
+  platform::SceneObject* pickup =
+      prefab && stem ? platform::ObjectPool::Get().Spawn(prefab, stem->transform()->position(),
+                                                         platform::Quat(1.0f, 0.0f, 0.0f, 0.0f))
+                     : nullptr;
+  if (!pickup) {
+    // The pickup only pictures the money: without one the payout is credited at once.
+    static bool warned = false;
+    if (!warned) {
+      warned = true;
+      platform::Log::Warning("Peg " + sceneObject()->name() +
+                             " has no money pickup to show; its payouts are credited without one"
+                             " (further pegs like it are not reported)");
+    }
+    Credit(data.Get(), _upgradeManager.Get());
+    return;
+  }
   platform::Transform* moved = pickup->transform();
   moved->localScale(platform::Vec3(0.0f));
   const platform::Ref<platform::SceneObject> pickupRef = pickup;
@@ -263,11 +313,7 @@ void Peg::PayOut(float upForce, float appearDuration, float jumpPower, float jum
       .Join(platform::tween::ScaleLocal(moved, platform::Vec3(0.0f), half).SetDelay(half))
       .OnComplete([pickupRef, kind, upgrades] {
         if (platform::SceneObject* done = pickupRef.Get()) platform::ObjectPool::Get().Return(done);
-        auto* core = Managers::CoreManager::Instance();
-        if (!core || !kind || !upgrades) return;
-        const float amount = kind->moneyValue * upgrades->Income();
-        core->EarnMoney(amount);
-        PlayTally::Get().CountPayout(amount);
+        Credit(kind.Get(), upgrades.Get());
       });
 }
 
@@ -284,18 +330,29 @@ void Peg::SetStrandColliderEnabled(bool active) {
   if (PegHead* head = _currentHead.Get()) head->SetStrandCollider(active);
 }
 
+namespace {
+bool SameElement(const platform::RopeElement& a, const platform::RopeElement& b) {
+  return a.particle1 == b.particle1 && a.particle2 == b.particle2;
+}
+}  // namespace
+
 void Peg::SetNearestElement(const platform::RopeElement* element) {
-  if (element) {
-    _nearestElement = *element;
-    enabled(true);
-  } else {
-    _nearestElement.reset();
+  if (!element) {
+    _overlappingElements.clear();
+    return;
   }
+  ForgetElement(*element);
+  _overlappingElements.push_back(*element);
+  enabled(true);
 }
 
 bool Peg::IsNearestElement(const platform::RopeElement& element) const {
-  return _nearestElement && _nearestElement->particle1 == element.particle1 &&
-         _nearestElement->particle2 == element.particle2;
+  return !_overlappingElements.empty() && SameElement(_overlappingElements.back(), element);
+}
+
+void Peg::ForgetElement(const platform::RopeElement& element) {
+  std::erase_if(_overlappingElements,
+                [&](const platform::RopeElement& held) { return SameElement(held, element); });
 }
 
 }  // namespace Game

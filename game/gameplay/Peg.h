@@ -1,5 +1,4 @@
 #pragma once
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +68,11 @@ class Peg final : public platform::Component, public Core::Interfaces::IAction {
 
   /// Every peg on an active scene object, resting (disabled) or not, in scene order.
   static std::vector<Peg*> OnField();
+  /// Raised by every peg when a cut starts, before the head comes off its stem (so the
+  /// handler still finds CurrentHead where it was cut). Connections end with their owners.
+  static platform::CallbackList<Peg*>& AnyPegCut();
+  /// The colour of the current head's first renderer (the kind's colour); white without one.
+  platform::Color HeadColor() const;
 
   /// No head: from a cut until the regrowth, and before start.
   bool IsBroken() const { return !_currentHead; }
@@ -84,10 +88,14 @@ class Peg final : public platform::Component, public Core::Interfaces::IAction {
   void FixRotation();
   /// Stores whether the head's rope collider should be on, and applies it to the head.
   void SetStrandColliderEnabled(bool active);
-  /// Records the rope segment last entered by the peg (nullptr forgets it); a segment
-  /// brings a resting peg back to its per-frame checks.
+  /// Records the rope segment last entered by the peg as its nearest, among every segment
+  /// overlapping it (nullptr forgets them all); a segment brings a resting peg back to its
+  /// per-frame checks, and the peg rests again only once no segment overlaps it.
   void SetNearestElement(const platform::RopeElement* element);
   bool IsNearestElement(const platform::RopeElement& element) const;
+  /// Forgets a segment that left the peg; the latest of those still overlapping becomes
+  /// the nearest.
+  void ForgetElement(const platform::RopeElement& element);
   /// Handler of the chain-strength rank's level changes.
   void OnChainStrengthChanged(int newLevel);
 
@@ -115,7 +123,8 @@ class Peg final : public platform::Component, public Core::Interfaces::IAction {
   platform::Vec3 _defaultPosition{0.0f};
   platform::Quat _defaultRotation{1.0f, 0.0f, 0.0f, 0.0f};
   platform::Ref<platform::SceneObject> _staticVariant;
-  std::optional<platform::RopeElement> _nearestElement;
+  /// Every segment overlapping the stem, in the order they entered; the last is the nearest.
+  std::vector<platform::RopeElement> _overlappingElements;
   platform::Ref<RopeTenser> _ropeTenser;
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "platform/core/DataAsset.h"
@@ -24,8 +25,12 @@ class PegCutParams final : public platform::DataAsset {
 
   /// Overwrites the fields named by members of `json` (a JSON object as text); other
   /// members are ignored. A member of the wrong kind, or text that is not a JSON object,
-  /// logs an error naming `source` and leaves that field (or every field) as it was.
+  /// leaves that field (or every field) as it was, with one warning naming `source` and
+  /// the members. The document last applied is not applied (nor reported) again.
   void Overwrite(const std::string& json, const std::string& source);
+
+ private:
+  std::optional<std::string> _appliedDocument;
 };
 
 }  // namespace Game

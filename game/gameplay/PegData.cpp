@@ -10,6 +10,9 @@ PLATFORM_REGISTER_TYPE(Game::PegData, "Game::PegData") {
       .Field("headPrefab", &PegData::headPrefab)
       .Field("icon", &PegData::icon)
       .Field("unlockedLabel", &PegData::unlockedLabel)
+      // A payout beyond this would soon make the money infinite; below 0 it takes money.
       .Field("moneyValue", &PegData::moneyValue)
-      .Field("minChainStrengthRankLevel", &PegData::minChainStrengthRankLevel);
+      .Range(0, 1e9)
+      .Field("minChainStrengthRankLevel", &PegData::minChainStrengthRankLevel)
+      .Range(0, 1000000);
 }

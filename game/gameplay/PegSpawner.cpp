@@ -12,7 +12,9 @@ PLATFORM_REGISTER_TYPE(Game::PegSpawner, "Game::PegSpawner") {
   type.Base<platform::Component>()
       .Field("pools", &PegSpawner::pools)
       .Field("columns", &PegSpawner::columns)
+      .Range(0, 100000)
       .Field("spacing", &PegSpawner::spacing)
+      .Range(0, 1000)
       .Field("_accumulatedWeights", &PegSpawner::_accumulatedWeights, kPrivate);
 }
 

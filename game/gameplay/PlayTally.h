@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/core/CallbackList.h"
 #include "platform/core/EngineSystem.h"
 
 namespace platform {
@@ -15,12 +16,19 @@ class PlayTally final : public platform::EngineSystem {
   /// The current engine's tally (created on first use).
   static PlayTally& Get();
 
-  void CountCut() { ++_headsCut; }
+  /// Counts a cut, then raises OnHeadCut.
+  void CountCut() {
+    ++_headsCut;
+    OnHeadCut.Raise();
+  }
   void CountPayout(float amount) { _moneyEarned += amount; }
   int headsCut() const { return _headsCut; }
   double moneyEarned() const { return _moneyEarned; }
 
   void OnPhase(platform::FramePhase) override {}
+
+  /// Raised for every head cut, after it is counted; a handler may read the tally.
+  platform::CallbackList<> OnHeadCut;
 
  private:
   int _headsCut = 0;

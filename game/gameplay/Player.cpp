@@ -1,5 +1,6 @@
 #include "game/gameplay/Player.h"
 
+#include "game/gameplay/FieldBounds.h"
 #include "game/gameplay/RopeTenser.h"
 #include "platform/core/Time.h"
 #include "platform/math/Quaternion.h"
@@ -12,6 +13,7 @@ PLATFORM_REGISTER_TYPE(Game::Player, "Game::Player") {
   type.Base<platform::Component>()
       .Field("avatarAnimator", &Player::avatarAnimator)
       .Field("speedMultiplier", &Player::speedMultiplier)
+      .Range(0, 1000)
       .Field("bounds", &Player::bounds)
       .Field("_rigidbody", &Player::_rigidbody, kPrivate)
       .Field("_input", &Player::_input, kPrivate)
@@ -82,6 +84,11 @@ void Player::Update() {
   animator->SetFloat(SpeedMultiplierParam(), speedMultiplier);
 }
 
+const platform::BoxCollider* Player::WalkableBox() const {
+  if (const platform::BoxCollider* field = FieldBounds::CurrentBox()) return field;
+  return bounds.Get();
+}
+
 void Player::FixedUpdate() {
   const UpgradeManager* upgrades = _upgradeManager.Get();
   platform::RigidBody* body = _rigidbody.Get();
@@ -89,7 +96,7 @@ void Player::FixedUpdate() {
   const float step = upgrades->Speed() * platform::Time::fixedDeltaTime();
   const platform::Vec3 position = body->position();
   platform::Vec3 next(position.x + _input.x * step, position.y, position.z + _input.y * step);
-  if (const platform::BoxCollider* box = bounds.Get()) {
+  if (const platform::BoxCollider* box = WalkableBox()) {
     const platform::Bounds area = box->bounds();
     next.x = platform::Clamp(next.x, area.min().x, area.max().x);
     next.z = platform::Clamp(next.z, area.min().z, area.max().z);

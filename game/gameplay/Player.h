@@ -11,9 +11,9 @@
 namespace Game {
 
 /// The avatar: walks on the ground plane along the joystick's direction at the upgraded
-/// speed, kept inside the world box of `bounds`, faces its direction of travel at once,
-/// and drives the animator's "Forward", "Turn" and "SpeedMultiplier". Its height is the
-/// physics engine's business.
+/// speed, kept inside the walkable box (the current field's FieldBounds, else `bounds`), faces its
+/// direction of travel at once, and drives the animator's "Forward", "Turn" and "SpeedMultiplier".
+/// Its height is the physics engine's business.
 class Player final : public platform::Component {
   PLATFORM_OBJECT(Player)
  public:
@@ -24,8 +24,13 @@ class Player final : public platform::Component {
   platform::Ref<platform::Animator> avatarAnimator;
   /// Copied each frame into "SpeedMultiplier".
   float speedMultiplier = 1;
-  /// The walkable area: its world box limits x and z (read afresh every physics step).
+  /// The walkable area when no field carries its own FieldBounds: its world box limits
+  /// x and z (read afresh every physics step).
   platform::Ref<platform::BoxCollider> bounds;
+
+  /// The box the avatar keeps inside: the current field's FieldBounds box, else
+  /// `bounds`; nullptr when neither exists.
+  const platform::BoxCollider* WalkableBox() const;
 
   /// Takes the reading's direction as the move direction (the joystick calls it on
   /// every finger update).

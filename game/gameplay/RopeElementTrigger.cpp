@@ -51,8 +51,7 @@ void RopeElementTrigger::OnTriggerEnter(platform::Collider& other) {
 }
 
 void RopeElementTrigger::OnTriggerExit(platform::Collider& other) {
-  Peg* peg = PegOf(other);
-  if (peg && peg->IsNearestElement(_element)) peg->SetNearestElement(nullptr);
+  if (Peg* peg = PegOf(other)) peg->ForgetElement(_element);
 }
 
 }  // namespace Game

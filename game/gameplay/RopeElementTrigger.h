@@ -8,7 +8,7 @@ namespace Game {
 
 /// A trigger box that covers one rope segment (`_width` wide, Height high, as long as the
 /// segment), re-placed every frame; a peg whose tagged collider enters it records the
-/// segment as its nearest, and forgets it when leaving, if it is still this one.
+/// segment as its nearest, and forgets it when leaving (other segments may still overlap).
 class RopeElementTrigger final : public platform::Component {
   PLATFORM_OBJECT(RopeElementTrigger)
  public:

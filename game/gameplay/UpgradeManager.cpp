@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "framework/core/ActionManager.h"
+#include "game/gameplay/IUpgradePanel.h"
 #include "game/gameplay/Peg.h"
-#include "game/ui/UIUpgradeButtons.h"
 #include "platform/core/Find.h"
 #include "platform/math/Scalar.h"
 
@@ -18,9 +18,13 @@ PLATFORM_REGISTER_TYPE(Game::UpgradeManager, "Game::UpgradeManager") {
       .Field("chainStrength", &UpgradeManager::chainStrength)
       .Field("chainLength", &UpgradeManager::chainLength)
       .Field("minSpeed", &UpgradeManager::minSpeed)
+      .Range(0, 1000)
       .Field("maxSpeed", &UpgradeManager::maxSpeed)
+      .Range(0, 1000)
       .Field("minChainLength", &UpgradeManager::minChainLength)
+      .Range(0, 1000)
       .Field("maxChainLength", &UpgradeManager::maxChainLength)
+      .Range(0, 1000)
       .Field("Income", &UpgradeManager::_income, kPrivate)
       .Field("Speed", &UpgradeManager::_speed, kPrivate)
       .Field("ChainLength", &UpgradeManager::_chainLength, kPrivate)
@@ -51,13 +55,15 @@ void UpgradeManager::SetChainLength(float value) {
 }
 
 void UpgradeManager::SetChainStrength(int value) {
+  // The first push only sets the baseline (a saved game announces nothing), even when it
+  // finds no kind: the purchase that first makes one breakable is then announced.
   if (PegData* chosen = ChooseUnlockedKind(value)) {
-    const bool announce = _lastPegDataUnlocked && _lastPegDataUnlocked.Get() != chosen;
-    if (announce) {
-      if (auto* panel = UI::UIUpgradeButtons::Instance()) panel->SpawnUnlockedItemPanel(chosen);
+    if (_pushedChainStrength && _lastPegDataUnlocked.Get() != chosen) {
+      if (IUpgradePanel* panel = IUpgradePanel::Current()) panel->SpawnUnlockedItemPanel(chosen);
     }
     _lastPegDataUnlocked = chosen;
   }
+  _pushedChainStrength = true;
   _chainStrength = value;
   RefreshPanel();
 }
@@ -104,7 +110,7 @@ bool UpgradeManager::IsMaxChainLength() const {
 }
 
 void UpgradeManager::RefreshPanel() const {
-  if (auto* panel = UI::UIUpgradeButtons::Instance()) panel->UpdateButtons();
+  if (IUpgradePanel* panel = IUpgradePanel::Current()) panel->UpdateButtons();
 }
 
 }  // namespace Game

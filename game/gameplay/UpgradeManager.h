@@ -39,9 +39,9 @@ class UpgradeManager final : public Managers::Singleton<UpgradeManager> {
   void SetSpeed(float value);
   /// Stores `value` clamped to [minChainLength, maxChainLength], then refreshes the panel.
   void SetChainLength(float value);
-  /// Picks the kind this strength unlocks (announcing a change after the first push),
-  /// stores `value`, then refreshes the panel. With no qualifying kind on the field
-  /// nothing is remembered or announced.
+  /// Picks the kind this strength unlocks (announcing a change after the first push, the
+  /// first kind found after it included), stores `value`, then refreshes the panel. With
+  /// no qualifying kind on the field nothing is remembered or announced.
   void SetChainStrength(int value);
 
   bool IsMaxIncome() const;
@@ -70,6 +70,7 @@ class UpgradeManager final : public Managers::Singleton<UpgradeManager> {
   float _chainLength = 0;
   int _chainStrength = 0;
   platform::Ref<PegData> _lastPegDataUnlocked;
+  bool _pushedChainStrength = false;
 };
 
 }  // namespace Game

@@ -1,6 +1,6 @@
 #include "game/gameplay/UpgradeUIActivator.h"
 
-#include "game/ui/UIUpgradeButtons.h"
+#include "game/gameplay/IUpgradePanel.h"
 #include "platform/physics/Collider.h"
 
 PLATFORM_REGISTER_TYPE(Game::UpgradeUIActivator, "Game::UpgradeUIActivator") {
@@ -20,14 +20,14 @@ void UpgradeUIActivator::OnTriggerEnter(platform::Collider& other) {
   if (!other.sceneObject()->CompareTag(tagToActivate) || _isPlayerInside) return;
   _isPlayerInside = true;
   OnUpgradeZoneEnter.Raise();
-  if (auto* panel = UI::UIUpgradeButtons::Instance()) panel->SetActive(true);
+  if (IUpgradePanel* panel = IUpgradePanel::Current()) panel->SetActive(true);
 }
 
 void UpgradeUIActivator::OnTriggerExit(platform::Collider& other) {
   if (!other.sceneObject()->CompareTag(tagToActivate) || !_isPlayerInside) return;
   _isPlayerInside = false;
   OnUpgradeZoneExit.Raise();
-  if (auto* panel = UI::UIUpgradeButtons::Instance()) panel->SetActive(false);
+  if (IUpgradePanel* panel = IUpgradePanel::Current()) panel->SetActive(false);
 }
 
 }  // namespace Game

@@ -1,6 +1,7 @@
 #include "game/ui/UIItemUnlocked.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/services/Audio.h"
 #include "platform/services/Haptics.h"
 #include "platform/tween/Tweens.h"
 
@@ -25,6 +26,7 @@ void UIItemUnlocked::OnCreate() {
 
 void UIItemUnlocked::Popup(const Game::PegData& data) {
   if (platform::Text* text = label.Get()) text->text = data.unlockedLabel;
+  platform::Audio::Play("unlock");
   if (platform::Image* image = icon.Get()) image->sprite = data.icon;
   platform::Transform* own = transform();
   own->localScale(platform::Vec3(0.0f));

@@ -5,7 +5,9 @@
 #include "framework/core/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/services/AnalyticsService.h"
+#include "platform/services/Audio.h"
 #include "platform/tween/Tweens.h"
 
 PLATFORM_REGISTER_TYPE(UI::UIRankButton, "UI::UIRankButton") {
@@ -109,18 +111,26 @@ void UIRankButton::OnClick() {
     rank->BuyNextLevel();  // logs "Max level reached" and changes nothing
     return;
   }
-  // The click may come from code or a stale frame: buy only what was paid for.
-  if (!Pay(rank->GetNextLevelPrice())) {
+  // The click may come from code or a stale frame: buy only what was paid for. The payment
+  // and the new level are stored as one change, so a crash cannot keep one without the other.
+  bool paid = false;
+  platform::Prefs::Batch([&] {
+    paid = Pay(rank->GetNextLevelPrice());
+    if (paid) rank->BuyNextLevel();
+  });
+  if (!paid) {
     platform::Log::Warning("Not enough money for the next level of " + rank->name);
     return;
   }
-  rank->BuyNextLevel();
+  platform::Audio::Play("purchase");
   platform::AnalyticsService::Get().ProgressionEvent(platform::ProgressionStatus::Complete,
                                                      rank->name, rank->Level());
   OnUpgrade.Raise(rank);
 }
 
 void UIRankButton::SetActive(bool value) {
+  // An exit still running would switch the button off after this enter switched it on.
+  _transition.Kill();
   if (value) {
     PlayEnterTransition();
   } else {
@@ -132,18 +142,20 @@ void UIRankButton::PlayEnterTransition() {
   platform::Transform* own = transform();
   own->localScale(platform::Vec3(0.0f));
   const platform::Ref<platform::SceneObject> self = sceneObject();
-  platform::tween::ScaleLocal(own, _initialScale, enterDuration).SetEase(enterEase).OnStart([self] {
-    if (self) self->SetActive(true);
-  });
+  _transition = platform::tween::ScaleLocal(own, _initialScale, enterDuration)
+                    .SetEase(enterEase)
+                    .OnStart([self] {
+                      if (self) self->SetActive(true);
+                    });
 }
 
 void UIRankButton::PlayExitTransition() {
   const platform::Ref<platform::SceneObject> self = sceneObject();
-  platform::tween::ScaleLocal(transform(), platform::Vec3(0.0f), exitDuration)
-      .SetEase(exitEase)
-      .OnComplete([self] {
-        if (self) self->SetActive(false);
-      });
+  _transition = platform::tween::ScaleLocal(transform(), platform::Vec3(0.0f), exitDuration)
+                    .SetEase(exitEase)
+                    .OnComplete([self] {
+                      if (self) self->SetActive(false);
+                    });
 }
 
 }  // namespace UI

@@ -11,6 +11,7 @@
 #include "platform/math/Math.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/tween/Ease.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 
 namespace UI {
@@ -41,7 +42,8 @@ class UIRankButton final : public RankGuid {
   /// Stores the maxed state and refreshes.
   void SetMaxed(bool value);
   bool IsMaxed() const { return _isMaxed; }
-  /// Plays the enter (true) or exit (false) transition.
+  /// Plays the enter (true) or exit (false) transition, first stopping the one still
+  /// running, so the last call decides whether the button ends up shown.
   void SetActive(bool value);
   /// Refreshes texts and clickability (nothing before a rank was found, unless maxed).
   void UpdateButton();
@@ -62,6 +64,7 @@ class UIRankButton final : public RankGuid {
   platform::Ref<Rank> _rank;
   bool _isMaxed = false;
   platform::Vec3 _initialScale{1.0f};
+  platform::tween::Tween _transition;
 };
 
 }  // namespace UI

@@ -28,6 +28,12 @@ PLATFORM_REGISTER_TYPE(UI::UIUpgradeButtons, "UI::UIUpgradeButtons") {
 
 namespace UI {
 
+void UIUpgradeButtons::OnCreate() {
+  Managers::Singleton<UIUpgradeButtons>::OnCreate();
+  // A second panel loses this component at once; the first stays registered.
+  if (!IsDestroying()) Game::IUpgradePanel::Register(*this, *this);
+}
+
 void UIUpgradeButtons::Start() {
   std::vector<UIRankButton*> found;
   sceneObject()->GetComponentsInChildren(found);

@@ -4,6 +4,7 @@
 #include "framework/core/ActionManager.h"
 #include "framework/core/IAction.h"
 #include "framework/core/Singleton.h"
+#include "game/gameplay/IUpgradePanel.h"
 #include "game/gameplay/PegData.h"
 #include "game/ui/UIJoystick.h"
 #include "game/ui/UIRankButton.h"
@@ -15,9 +16,11 @@ namespace UI {
 /// The upgrade panel: the four upgrade buttons, shown while the avatar stands in the
 /// upgrade zone and hidden otherwise (with the buttons' transitions), refreshed on every
 /// money change and every upgrade value change, and the place that spawns the unlock
-/// popup. Every subscription ends with the component.
+/// popup. It registers itself as gameplay's upgrade panel at creation. Every
+/// subscription ends with the component.
 class UIUpgradeButtons final : public Managers::Singleton<UIUpgradeButtons>,
-                               public Core::Interfaces::IAction {
+                               public Core::Interfaces::IAction,
+                               public Game::IUpgradePanel {
   PLATFORM_OBJECT(UIUpgradeButtons)
  public:
   platform::Ref<UIRankButton> incomeButton;
@@ -36,13 +39,15 @@ class UIUpgradeButtons final : public Managers::Singleton<UIUpgradeButtons>,
   platform::CallbackList<> OnChainLengthUpgrade;
 
   /// Shows (true) or hides (false) every button, then refreshes them.
-  void SetActive(bool value);
+  void SetActive(bool value) override;
   bool IsActive() const { return _isActive; }
   /// Sets each button's maxed state from the upgrade manager and refreshes it.
-  void UpdateButtons();
+  void UpdateButtons() override;
   /// A new unlock popup for `data` under unlockedPanelParent.
-  void SpawnUnlockedItemPanel(const Game::PegData* data);
+  void SpawnUnlockedItemPanel(const Game::PegData* data) override;
 
+  /// The single-instance registration, then the registration as gameplay's panel.
+  void OnCreate() override;
   void Start() override;
 
  private:

@@ -72,6 +72,12 @@ AssetDatabase::Entry* AssetDatabase::Acquire(Kind kind, std::string_view path, s
     return nullptr;
   }
 
+  // Each nested file is read a level deeper on the stack: a long chain would overflow it.
+  if (_loading.size() >= kMostNestedFiles) {
+    cause = _loading.front().path + " needs files nested more than " +
+            std::to_string(kMostNestedFiles) + " deep (at " + location.path + ")";
+    return nullptr;
+  }
   auto entry = std::make_unique<Entry>();
   entry->kind = kind;
   entry->path = location.path;

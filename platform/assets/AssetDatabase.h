@@ -46,6 +46,10 @@ class AssetDatabase final : public EngineSystem {
   /// (naming the file and the JSON path of the bad value), when the file is missing
   /// or broken.
   DataAsset* LoadAsset(std::string_view path);
+  /// How deep files may need each other (a template naming a template naming ...); a
+  /// deeper chain fails to load, naming its first file and the limit.
+  static constexpr std::size_t kMostNestedFiles = 64;
+
   /// The unborn root of the template in the file at `path` (instantiate it with
   /// SceneObject::Instantiate); nullptr, with one error logged, when it cannot load.
   SceneObject* LoadTemplate(std::string_view path);

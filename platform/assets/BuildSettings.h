@@ -31,6 +31,8 @@ class BuildSettings {
   const std::string* ScenePath(int buildIndex) const;
   /// The build index of a canonical scene path; -1 when the list does not hold it.
   int BuildIndexOf(std::string_view path) const;
+  /// Every named resource and its content path, by name.
+  const std::map<std::string, std::string, std::less<>>& resources() const { return _resources; }
   /// The content path of the resource named `name`; nullptr when there is none.
   const std::string* ResourcePath(std::string_view name) const;
 

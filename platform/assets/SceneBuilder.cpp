@@ -57,6 +57,13 @@ bool SceneBuilder::Build(const ContentLocation& file, const Json& document) {
     reflect::FailKind(_context, "/objects", "a list of scene objects", *_objects);
     return Fail();
   }
+  // A field is one file: a bound on its entries bounds its pegs, and the memory and time
+  // a stray or hostile file takes to load.
+  if (_objects->size() > kMostObjectsPerFile) {
+    _context.Fail("/objects", "a file holds at most " + std::to_string(kMostObjectsPerFile) +
+                                  " objects, found " + std::to_string(_objects->size()));
+    return Fail();
+  }
   _entries.resize(_objects->size());
   for (std::size_t i = 0; i < _entries.size(); ++i) {
     _entries[i].json = &(*_objects)[i];

@@ -22,6 +22,10 @@ struct TemplateData;
 /// error() holds the one message (file and JSON path of the bad value).
 class SceneBuilder {
  public:
+  /// The most entries of "objects" a scene or template file may hold (so a level's field
+  /// holds at most this many pegs); a longer list fails at "/objects".
+  static constexpr std::size_t kMostObjectsPerFile = 250000;
+
   /// Templates and data assets the file refers to are loaded through `database`.
   explicit SceneBuilder(AssetDatabase& database);
   /// Destroys what the builder still owns (nothing after Release()).

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,12 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return _fd; }
+  /// Hands the descriptor to the caller, who closes it.
+  int Release() {
+    const int fd = _fd;
+    _fd = -1;
+    return fd;
+  }
   /// Closes now; false when the close reports a failed write.
   bool Close() {
     const int fd = _fd;
@@ -36,7 +43,7 @@ std::string Cause(const std::filesystem::path& path, const std::string& what, in
   return path.string() + ": " + what + " (" + std::strerror(code) + ")";
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+bool WriteAllBytes(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
@@ -51,9 +58,9 @@ int CreateExclusive(const std::filesystem::path& path) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
-}  // namespace
-
-bool WriteDataFile(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
+/// WriteDataFile, giving the new file `permissions` when they are not negative.
+bool WriteThroughPartial(const std::filesystem::path& path, std::string_view bytes, int permissions,
+                         std::string& error) {
   std::filesystem::path partial = path;
   partial += ".partial";
   int fd = CreateExclusive(partial);
@@ -67,7 +74,9 @@ bool WriteDataFile(const std::filesystem::path& path, std::string_view bytes, st
     return false;
   }
   Descriptor file(fd);
-  const bool written = WriteAll(file.get(), bytes) && ::fsync(file.get()) == 0;
+  const bool written =
+      (permissions < 0 || ::fchmod(file.get(), static_cast<mode_t>(permissions)) == 0) &&
+      WriteAllBytes(file.get(), bytes) && ::fsync(file.get()) == 0;
   int failure = written ? 0 : errno;
   if (!file.Close() && written) failure = errno;
   if (failure != 0) {
@@ -86,6 +95,45 @@ bool WriteDataFile(const std::filesystem::path& path, std::string_view bytes, st
   Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.get() >= 0) ::fsync(directory.get());
   return true;
+}
+
+}  // namespace
+
+bool WriteDataFile(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
+  return WriteThroughPartial(path, bytes, -1, error);
+}
+
+bool ReplaceEditedFile(const std::filesystem::path& path, std::string_view bytes,
+                       const std::string* expected, std::string& error) {
+  struct stat status {};
+  int permissions = -1;
+  if (::lstat(path.c_str(), &status) == 0) {
+    if (S_ISLNK(status.st_mode)) {
+      error = path.string() + ": is a symbolic link; it is not written through";
+      return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+      error = path.string() + ": is not a regular file";
+      return false;
+    }
+    if ((status.st_mode & S_IWUSR) == 0) {
+      error = path.string() + ": is read-only; nothing written";
+      return false;
+    }
+    permissions = static_cast<int>(status.st_mode & 07777);
+  } else if (errno != ENOENT) {
+    error = Cause(path, "cannot be examined", errno);
+    return false;
+  }
+  if (expected) {
+    std::string readError;
+    const std::optional<std::string> now = ReadDataFile(path, readError);
+    if (!now || *now != *expected) {
+      error = path.string() + ": changed since it was read; nothing written (run again)";
+      return false;
+    }
+  }
+  return WriteThroughPartial(path, bytes, permissions, error);
 }
 
 std::optional<std::string> ReadDataFile(const std::filesystem::path& path, std::string& error,
@@ -125,6 +173,63 @@ std::optional<std::string> ReadDataFile(const std::filesystem::path& path, std::
   return bytes;
 }
 
+DataFileAppender::~DataFileAppender() {
+  if (_fd >= 0) ::close(_fd);
+}
+
+bool DataFileAppender::Append(std::string_view bytes, std::string& error) {
+  if (_fd < 0) {
+    // Non-blocking, so that a planted pipe cannot hang the open.
+    Descriptor file(::open(
+        _path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666));
+    if (file.get() < 0) {
+      error = errno == ELOOP ? _path.string() + ": is a symbolic link; it is not followed"
+                             : Cause(_path, "cannot be opened", errno);
+      return false;
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+      error = _path.string() + ": is not a regular file";
+      return false;
+    }
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags >= 0) ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
+    _fd = file.Release();
+  }
+  if (WriteAllBytes(_fd, bytes)) return true;
+  error = Cause(_path, "cannot be written", errno);
+  ::close(_fd);
+  _fd = -1;
+  return false;
+}
+
+namespace {
+
+/// Removes "<base>/<prefix>-<pid>-*" folders of this user whose process is gone: a run
+/// killed before it could remove its own folder.
+void RemoveStaleFolders(const std::filesystem::path& base, std::string_view prefix) {
+  const std::string start = std::string(prefix) + "-";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(start)) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(name.c_str() + start.size(), &end, 10);
+    if (pid <= 0 || end == name.c_str() + start.size() || *end != '-') continue;
+    struct stat status {};
+    // Never a link (it would lead elsewhere), never another user's folder.
+    if (::lstat(entry.path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != ::geteuid()) {
+      continue;
+    }
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    std::filesystem::remove_all(entry.path(), ignored);
+  }
+}
+
+}  // namespace
+
 std::filesystem::path MakeTemporaryFolder(std::string_view prefix, std::string& error) {
   std::error_code systemError;
   const std::filesystem::path base = std::filesystem::temp_directory_path(systemError);
@@ -132,7 +237,9 @@ std::filesystem::path MakeTemporaryFolder(std::string_view prefix, std::string& 
     error = "no temporary folder: " + systemError.message();
     return {};
   }
-  std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
+  RemoveStaleFolders(base, prefix);
+  std::string pattern =
+      (base / (std::string(prefix) + "-" + std::to_string(::getpid()) + "-XXXXXX")).string();
   if (!::mkdtemp(pattern.data())) {
     error = "cannot make a folder in " + base.string() + ": " + std::strerror(errno);
     return {};

@@ -278,3 +278,6 @@ void Transform::DetachChildren() {
 }
 
 }  // namespace platform
+
+PLATFORM_REGISTER_ENUM(platform::Space, "platform::Space", {"World", platform::Space::World},
+                       {"Self", platform::Space::Self});

@@ -1,6 +1,11 @@
 #include "platform/input/KeyCode.h"
 
 #include <array>
+#include <string>
+#include <typeindex>
+#include <utility>
+
+#include "platform/reflect/TypeInfo.h"
 
 namespace platform {
 namespace {
@@ -19,6 +24,16 @@ constexpr std::array<std::string_view, static_cast<int>(KeyCode::Count)> kNames 
     "LeftAlt",   "RightAlt",  "F1",         "F2",          "F3",
     "F4",        "F5",        "F6",         "F7",          "F8",
     "F9",        "F10",       "F11",        "F12"};
+
+// From the name table, so that the loader refuses a key code that names no key.
+[[maybe_unused]] const bool kKeyCodesRegistered = [] {
+  reflect::EnumInfo info{"platform::KeyCode", {}};
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    info.members.emplace_back(std::string(kNames[i]), static_cast<std::int64_t>(i));
+  }
+  reflect::Registry::Get().AddEnum(std::type_index(typeid(KeyCode)), std::move(info));
+  return true;
+}();
 
 }  // namespace
 

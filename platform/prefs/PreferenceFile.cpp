@@ -160,18 +160,66 @@ PreferenceDatabase InMemory(const std::filesystem::path& file, const std::string
   return {db, false};
 }
 
+/// `file` as an SQLite URI: the characters a URI gives a meaning to are escaped.
+std::string FileUri(const std::filesystem::path& file, const char* query) {
+  std::string uri = "file:";
+  for (char c : file.string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[static_cast<unsigned char>(c) >> 4];
+      uri += kHex[static_cast<unsigned char>(c) & 15];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + query;
+}
+
+/// Opens a sound file that cannot be written for reading only, so that the saved progress
+/// is still read; null when it cannot be read either.
+std::optional<PreferenceDatabase> ReadOnly(const std::filesystem::path& file,
+                                           const std::string& fault) {
+  std::error_code error;
+  std::vector<std::string> uris = {FileUri(file, "mode=ro")};
+  // A write-ahead file opens read-only only beside its shared-memory file, which a read-only
+  // folder cannot hold; read as immutable it is exact while no journal waits beside it.
+  if (!std::filesystem::exists(WithSuffix(file, "-wal"), error) && !error) {
+    uris.push_back(FileUri(file, "immutable=1"));
+  }
+  for (const std::string& uri : uris) {
+    sqlite3* db = nullptr;
+    int code = sqlite3_open_v2(
+        uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (code == SQLITE_OK && Inspect(db).verdict == Verdict::Usable) {
+      Log::Warning("Preference store " + file.string() + " cannot be written (" + fault +
+                   "); the saved preferences are read, and changes are kept in memory for "
+                   "this run only");
+      return PreferenceDatabase{db, false, false};
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close(db);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 PreferenceDatabase OpenPreferenceDatabase(const std::filesystem::path& file) {
   std::error_code error;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
   if (error) return InMemory(file, "cannot create its folder: " + error.message());
+  // A planted link would make an outside file the database; the flag below closes the race.
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(file, error))) {
+    return InMemory(file, "it is a symbolic link, which is never followed");
+  }
 
   // A second pass only follows setting a damaged file aside; a fresh file cannot be damaged.
   for (int pass = 0; pass < 2; ++pass) {
     sqlite3* db = nullptr;
     int code =
-        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(file.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     // Another process (a second copy of the game) may hold the file for a moment.
     if (code == SQLITE_OK) sqlite3_busy_timeout(db, 1000);
     Inspection inspection = code == SQLITE_OK ? Inspect(db) : Failure(db, code);
@@ -181,7 +229,12 @@ PreferenceDatabase OpenPreferenceDatabase(const std::filesystem::path& file) {
     // rejected file is kept exactly as found.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close(db);
-    if (inspection.verdict == Verdict::Unusable) return InMemory(file, inspection.fault);
+    if (inspection.verdict == Verdict::Unusable) {
+      if (std::filesystem::is_regular_file(file, error)) {
+        if (auto readOnly = ReadOnly(file, inspection.fault)) return *readOnly;
+      }
+      return InMemory(file, inspection.fault);
+    }
 
     std::optional<std::filesystem::path> aside = SetAside(file, error);
     if (!aside) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,16 @@ class PreferenceStore {
   virtual void DeleteKey(std::string_view key) = 0;
   /// Removes every key.
   virtual void DeleteAll() = 0;
+
+  /// Runs `writes`, which makes Set and Delete calls on this store, as one change: a store
+  /// that outlives the run commits them together, so that after a crash it holds all of
+  /// them or none (a payment and what it bought). Reads inside `writes` see the new values.
+  /// Returns whether the change reached the store's medium; on false the values stay in
+  /// force for the run and the store retries them. A store held in memory only runs them.
+  virtual bool Batch(const std::function<void()>& writes) {
+    writes();
+    return true;
+  }
 };
 
 }  // namespace platform

@@ -52,6 +52,12 @@ void Prefs::DeleteAll() {
   Installed()->DeleteAll();
 }
 
+bool Prefs::Batch(const std::function<void()>& writes) {
+  // Kept alive for the call, in case `writes` installs another store.
+  const std::shared_ptr<PreferenceStore> store = Installed();
+  return store->Batch(writes);
+}
+
 void Prefs::Use(std::shared_ptr<PreferenceStore> store) {
   Installed() = store ? std::move(store) : std::make_shared<MemoryPreferenceStore>();
 }

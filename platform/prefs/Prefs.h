@@ -21,6 +21,8 @@ class Prefs {
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
+  /// Runs `writes` as one change of the installed store (see PreferenceStore::Batch).
+  static bool Batch(const std::function<void()>& writes);
 
   /// Installs `store` for every later call; the previous store is released (a file store
   /// closes once no one else holds it). Null installs a new, empty memory store.

@@ -17,5 +17,8 @@ inline constexpr int kMaxJsonDepth = 128;
 /// returns nothing and sets `error` to the parser's account ("line 3, column 7: not valid
 /// JSON: ...") or to "nested deeper than 128 levels".
 std::optional<Json> ParseJson(std::string_view text, std::string& error);
+/// ParseJson into a document that keeps its members in the file's order (for tools that
+/// write the file back).
+std::optional<nlohmann::ordered_json> ParseOrderedJson(std::string_view text, std::string& error);
 
 }  // namespace platform::reflect

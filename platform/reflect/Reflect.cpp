@@ -1,5 +1,8 @@
 #include "platform/reflect/Reflect.h"
 
+#include <cmath>
+#include <limits>
+
 #include <fmt/format.h>
 
 #include "platform/core/Log.h"
@@ -40,6 +43,40 @@ void FailRange(ReadContext& context, const std::string& path, const NumberRange&
                                  range.maximum, found.dump()));
 }
 
+bool ReadEnumValue(std::type_index type, const NumberRange& limits, const Json& value,
+                   std::int64_t& out, ReadContext& context, const std::string& path) {
+  if (!value.is_number_integer()) {
+    FailKind(context, path, "an integer (enumeration value)", value);
+    return false;
+  }
+  const bool inLimits =
+      value.is_number_unsigned()
+          ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(limits.maximum)
+          : limits.Contains(static_cast<double>(value.get<std::int64_t>()));
+  const EnumInfo* members = Registry::Get().FindEnum(type);
+  if (!members) {
+    if (!inLimits) FailRange(context, path, limits, value);
+    if (inLimits) out = value.get<std::int64_t>();
+    return inLimits;
+  }
+  if (inLimits) {
+    const std::int64_t number = value.get<std::int64_t>();
+    for (const auto& [name, member] : members->members) {
+      if (member == number) {
+        out = number;
+        return true;
+      }
+    }
+  }
+  std::string names;
+  for (const auto& [name, member] : members->members) {
+    names += fmt::format("{}{} ({})", names.empty() ? "" : ", ", member, name);
+  }
+  context.Fail(path, fmt::format("expected a value of {}: one of {}; found {}",
+                                 members->qualifiedName, names, value.dump()));
+  return false;
+}
+
 void ReportMisplacedRange(const TypeInfo& type, const std::string& fieldName) {
   Log::Error("Reflection: " + type.qualifiedName + "." + fieldName +
              " is not an int or float field; its range is ignored");
@@ -54,6 +91,16 @@ bool ReadNumber(const Json& value, double& out, ReadContext& context, const std:
   return true;
 }
 
+bool FitsFloat(double number, const Json& value, ReadContext& context, const std::string& path) {
+  // Converting a larger finite double to float is undefined and in practice gives infinity.
+  constexpr double kMost = std::numeric_limits<float>::max();
+  if (std::isfinite(number) && std::abs(number) > kMost) {
+    FailRange(context, path, {-kMost, kMost}, value);
+    return false;
+  }
+  return true;
+}
+
 bool ReadFloats(const Json& value, float* out, int count, ReadContext& context,
                 const std::string& path) {
   if (!value.is_array() || static_cast<int>(value.size()) != count) {
@@ -63,8 +110,10 @@ bool ReadFloats(const Json& value, float* out, int count, ReadContext& context,
   }
   for (int i = 0; i < count; ++i) {
     double number = 0;
-    if (!ReadNumber(value[static_cast<std::size_t>(i)], number, context,
-                    path + "/" + std::to_string(i))) {
+    const Json& item = value[static_cast<std::size_t>(i)];
+    const std::string itemPath = path + "/" + std::to_string(i);
+    if (!ReadNumber(item, number, context, itemPath) ||
+        !FitsFloat(number, item, context, itemPath)) {
       return false;
     }
     out[i] = static_cast<float>(number);
@@ -236,6 +285,24 @@ Json WriteRecord(const TypeInfo& type, const void* instance) {
   return out;
 }
 
+namespace {
+
+/// Whether a number, or every number of a list, lies in `range`; fails at the first that does not.
+bool WithinRange(const NumberRange& range, const Json& value, ReadContext& context,
+                 const std::string& path) {
+  if (value.is_number() && !range.Contains(value.get<double>())) {
+    FailRange(context, path, range, value);
+    return false;
+  }
+  if (!value.is_array()) return true;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (!WithinRange(range, value[i], context, path + "/" + std::to_string(i))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ReadRecord(const TypeInfo& type, void* instance, const Json& json, ReadContext& context,
                 const std::string& path) {
   if (!json.is_object()) {
@@ -249,10 +316,7 @@ bool ReadRecord(const TypeInfo& type, void* instance, const Json& json, ReadCont
       context.Fail(fieldPath, type.name + " has no authored field " + key);
       return false;
     }
-    if (field->range && value.is_number() && !field->range->Contains(value.get<double>())) {
-      FailRange(context, fieldPath, *field->range, value);
-      return false;
-    }
+    if (field->range && !WithinRange(*field->range, value, context, fieldPath)) return false;
     field->access_->Read(instance, value, context, fieldPath);
     if (context.failed()) return false;
   }

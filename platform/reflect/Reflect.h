@@ -16,6 +16,8 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -70,6 +72,8 @@ struct IsAuthoredEvent<AuthoredEvent<A...>> : std::true_type {};
 // Reading helpers, shared by the traits (defined in Reflect.cpp).
 std::string JsonTypeName(const Json& value);
 bool ReadNumber(const Json& value, double& out, ReadContext& context, const std::string& path);
+/// Whether `number` (read from `value`) fits a float; fails with the float's range if not.
+bool FitsFloat(double number, const Json& value, ReadContext& context, const std::string& path);
 bool ReadFloats(const Json& value, float* out, int count, ReadContext& context,
                 const std::string& path);
 Object* ReadReference(const Json& value, ReadContext& context, const std::string& path);
@@ -80,6 +84,11 @@ void ReportMisplacedRange(const TypeInfo& type, const std::string& fieldName);
 Json WriteBindings(const std::vector<EventBinding>& bindings);
 void FailKind(ReadContext& context, const std::string& path, const char* expected,
               const Json& found);
+/// Reads an enumeration value of C++ type `type` (underlying range `limits`): true with
+/// `out` set when `value` is an integer naming one of its registered members (any value
+/// within `limits` when the enumeration is not registered), else fails naming the members.
+bool ReadEnumValue(std::type_index type, const NumberRange& limits, const Json& value,
+                   std::int64_t& out, ReadContext& context, const std::string& path);
 /// Fails with "expected a value from <minimum> to <maximum>, found <value>".
 void FailRange(ReadContext& context, const std::string& path, const NumberRange& range,
                const Json& found);
@@ -130,7 +139,11 @@ struct FieldTraits<T> {
   static Json Write(const T& v) { return v; }
   static void Read(T& v, const Json& j, ReadContext& c, const std::string& p) {
     double d = 0;
-    if (ReadNumber(j, d, c, p)) v = static_cast<T>(d);
+    if (!ReadNumber(j, d, c, p)) return;
+    if constexpr (std::is_same_v<T, float>) {
+      if (!FitsFloat(d, j, c, p)) return;
+    }
+    v = static_cast<T>(d);
   }
 };
 
@@ -140,10 +153,13 @@ struct FieldTraits<T> {
   static constexpr FieldKind kind = FieldKind::Enum;
   static Json Write(const T& v) { return static_cast<std::underlying_type_t<T>>(v); }
   static void Read(T& v, const Json& j, ReadContext& c, const std::string& p) {
-    if (j.is_number_integer()) {
-      v = static_cast<T>(j.get<std::underlying_type_t<T>>());
-    } else {
-      FailKind(c, p, "an integer (enumeration value)", j);
+    // A value outside the members would index past the tables that the members key.
+    using Limits = std::numeric_limits<std::underlying_type_t<T>>;
+    std::int64_t value = 0;
+    if (ReadEnumValue(std::type_index(typeid(T)),
+                      {static_cast<double>(Limits::min()), static_cast<double>(Limits::max())}, j,
+                      value, c, p)) {
+      v = static_cast<T>(value);
     }
   }
 };
@@ -415,10 +431,15 @@ class TypeBuilder {
   }
 
   /// Limits the field registered last to [minimum, maximum] when it is read from a file
-  /// (an int or float field; a misplaced range is an error at registration).
+  /// (an int or float field, or each item of a list of them; a misplaced range is an error
+  /// at registration).
   TypeBuilder& Range(double minimum, double maximum) {
-    if (_info.fields.empty() || (_info.fields.back().kind != FieldKind::Int &&
-                                 _info.fields.back().kind != FieldKind::Float)) {
+    const auto numeric = [](FieldKind kind) {
+      return kind == FieldKind::Int || kind == FieldKind::Float;
+    };
+    if (_info.fields.empty() ||
+        !(numeric(_info.fields.back().kind) || (_info.fields.back().kind == FieldKind::List &&
+                                                numeric(_info.fields.back().elementKind)))) {
       ReportMisplacedRange(_info, _info.fields.empty() ? "(no field)" : _info.fields.back().name);
       return *this;
     }

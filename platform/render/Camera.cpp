@@ -128,3 +128,19 @@ Ray Camera::ScreenPointToRay(const Vec2& screen) const {
 }
 
 }  // namespace platform
+
+// Flags: every combination is a value of its own.
+PLATFORM_REGISTER_ENUM(
+    platform::DepthTextureMode, "platform::DepthTextureMode",
+    {"None", platform::DepthTextureMode::None}, {"Depth", platform::DepthTextureMode::Depth},
+    {"DepthNormals", platform::DepthTextureMode::DepthNormals},
+    {"Depth, DepthNormals",
+     platform::DepthTextureMode::Depth | platform::DepthTextureMode::DepthNormals},
+    {"MotionVectors", platform::DepthTextureMode::MotionVectors},
+    {"Depth, MotionVectors",
+     platform::DepthTextureMode::Depth | platform::DepthTextureMode::MotionVectors},
+    {"DepthNormals, MotionVectors",
+     platform::DepthTextureMode::DepthNormals | platform::DepthTextureMode::MotionVectors},
+    {"Depth, DepthNormals, MotionVectors", platform::DepthTextureMode::Depth |
+                                               platform::DepthTextureMode::DepthNormals |
+                                               platform::DepthTextureMode::MotionVectors});

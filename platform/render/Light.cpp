@@ -23,3 +23,13 @@ void Light::OnDisable() {
 }
 
 }  // namespace platform
+
+PLATFORM_REGISTER_ENUM(platform::LightType, "platform::LightType",
+                       {"Spot", platform::LightType::Spot},
+                       {"Directional", platform::LightType::Directional},
+                       {"Point", platform::LightType::Point});
+
+PLATFORM_REGISTER_ENUM(platform::LightShadows, "platform::LightShadows",
+                       {"None", platform::LightShadows::None},
+                       {"Hard", platform::LightShadows::Hard},
+                       {"Soft", platform::LightShadows::Soft});

@@ -137,3 +137,7 @@ void ParticleSystem::Simulate(float delta) {
 }
 
 }  // namespace platform
+
+PLATFORM_REGISTER_ENUM(platform::SimulationSpace, "platform::SimulationSpace",
+                       {"Local", platform::SimulationSpace::Local},
+                       {"World", platform::SimulationSpace::World});

@@ -18,21 +18,13 @@ std::shared_ptr<EventSink>& Installed() {
 }  // namespace
 
 void EventLogFile::Send(const nlohmann::json& event) {
-  if (!_out.is_open()) {
-    _out.clear();
-    _out.open(_file, std::ios::app | std::ios::binary);
-  }
-  if (_out.is_open()) {
-    _out << event.dump() << '\n';
-    _out.flush();
-  }
-  if (_out.is_open() && _out.good()) return;
+  std::string cause;
+  // A failed write closes the file, so writing resumes at a later event if the cause goes.
+  if (_out.Append(event.dump() + '\n', cause)) return;
   if (!_warned) {
     _warned = true;
-    Log::Warning("Event log: cannot write " + _file.string() + "; events are not being recorded");
+    Log::Warning("Event log: cannot write " + cause + "; events are not being recorded");
   }
-  // Reopened at the next event, so writing resumes if the cause goes away.
-  _out.close();
 }
 
 void EventLog::Send(nlohmann::json event) {

@@ -1,10 +1,11 @@
 #pragma once
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/DataFile.h"
 
 namespace platform {
 
@@ -16,19 +17,19 @@ class EventSink {
   virtual void Send(const nlohmann::json& event) = 0;
 };
 
-/// Appends each event as one line of JSON to a file, flushed per event. The file is
-/// opened at the first event. When the file cannot be opened or written (an unwritable
-/// folder, a full disk) one warning names it, later events are tried again silently, and
-/// the caller never sees a failure.
+/// Appends each event as one line of JSON to a file, written per event. The file is
+/// opened at the first event, never through a symbolic link at it. When the file cannot be
+/// opened or written (a planted link, an unwritable folder, a full disk) one warning names
+/// it and the cause, later events are tried again silently, and the caller never sees a
+/// failure.
 class EventLogFile final : public EventSink {
  public:
-  explicit EventLogFile(std::filesystem::path file) : _file(std::move(file)) {}
+  explicit EventLogFile(std::filesystem::path file) : _out(std::move(file)) {}
   void Send(const nlohmann::json& event) override;
-  const std::filesystem::path& file() const { return _file; }
+  const std::filesystem::path& file() const { return _out.path(); }
 
  private:
-  std::filesystem::path _file;
-  std::ofstream _out;
+  DataFileAppender _out;
   bool _warned = false;
 };
 

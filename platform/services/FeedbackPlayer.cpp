@@ -121,3 +121,20 @@ void FeedbackPlayer::OnDisable() {
 }
 
 }  // namespace platform
+
+PLATFORM_REGISTER_ENUM(platform::FeedbackKind, "platform::FeedbackKind",
+                       {"ScalePunch", platform::FeedbackKind::ScalePunch},
+                       {"ColorFlash", platform::FeedbackKind::ColorFlash},
+                       {"Haptic", platform::FeedbackKind::Haptic});
+
+PLATFORM_REGISTER_ENUM(platform::HapticPreset, "platform::HapticPreset",
+                       {"Selection", platform::HapticPreset::Selection},
+                       {"Success", platform::HapticPreset::Success},
+                       {"Warning", platform::HapticPreset::Warning},
+                       {"Failure", platform::HapticPreset::Failure},
+                       {"LightImpact", platform::HapticPreset::LightImpact},
+                       {"MediumImpact", platform::HapticPreset::MediumImpact},
+                       {"HeavyImpact", platform::HapticPreset::HeavyImpact},
+                       {"RigidImpact", platform::HapticPreset::RigidImpact},
+                       {"SoftImpact", platform::HapticPreset::SoftImpact},
+                       {"None", platform::HapticPreset::None});

@@ -2,10 +2,16 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <optional>
 
+#include <pthread.h>
+
+#include <fmt/format.h>
 #include <httplib.h>
 
 #include "platform/reflect/JsonText.h"
+#include "platform/services/ConnectionWatch.h"
 
 namespace platform {
 
@@ -71,6 +77,28 @@ FetchOutcome ParseDocument(const std::string& text, const std::string& origin) {
   return {true, std::move(*document), {}};
 }
 
+/// Runs `work` on a thread of its own with a stack of kTransportStack bytes and waits for it.
+/// The transport matches the status line with a recursive pattern, about 400 bytes of stack
+/// per character: a hostile line of the length the connection watch lets through (its cap
+/// plus the buffers, a few hundred KiB at most) would overflow an ordinary thread's 8 MiB.
+/// The stack is reserved, and only touched pages take memory.
+constexpr std::size_t kTransportStack = std::size_t{256} << 20;
+
+void RunWithLargeStack(const std::function<void()>& work) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kTransportStack);
+  pthread_t thread;
+  auto run = [](void* argument) -> void* {
+    (*static_cast<const std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  if (pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)) == 0) {
+    pthread_join(thread, nullptr);
+  }
+  pthread_attr_destroy(&attributes);
+}
+
 FetchOutcome FetchFromUrl(const FetchRequest& request, FetchCancellation& cancellation) {
   std::string url = request.source;
   for (auto at = url.find(kEnvironmentPlaceholder); at != std::string::npos;
@@ -84,6 +112,11 @@ FetchOutcome FetchFromUrl(const FetchRequest& request, FetchCancellation& cancel
 
   httplib::Client client(parts.schemeHostPort);
   if (!client.is_valid()) return Failure("the address " + shown + " cannot be used");
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(request.timeoutSeconds));
+  ConnectionWatch watch(deadline, request.maxHeaderBytes, cancellation);
+  client.set_socket_options([&watch](socket_t socket) { watch.Attach(socket); });
   // The service's deadline ends a slow fetch; the transport's own limits are a little
   // longer, only so that a worker abandoned at the deadline ends by itself soon after.
   const auto timeout = std::chrono::duration<double>(request.timeoutSeconds + 1.0);
@@ -103,6 +136,7 @@ FetchOutcome FetchFromUrl(const FetchRequest& request, FetchCancellation& cancel
   std::string body;
   std::string refusal;
   post.response_handler = [&](const httplib::Response& response) {
+    watch.HeadersDone();
     if (response.status != 200) {
       refusal = "the server at " + shown + " answered " + std::to_string(response.status);
     } else if (response.get_header_value<std::uint64_t>("Content-Length") >
@@ -121,11 +155,24 @@ FetchOutcome FetchFromUrl(const FetchRequest& request, FetchCancellation& cancel
     return true;
   };
   if (cancellation.cancelled()) return Failure("the fetch was cancelled");
-  httplib::Result result = client.send(post);
+  std::optional<httplib::Result> result;
+  RunWithLargeStack([&] { result = client.send(post); });
+  if (!result) return Failure("the fetch could not start a thread");
 
   if (!refusal.empty()) return Failure(refusal);
-  if (!result) {
-    return Failure("no answer from " + shown + " (" + httplib::to_string(result.error()) + ")");
+  switch (watch.ending()) {
+    case ConnectionWatch::Ending::None:
+      break;
+    case ConnectionWatch::Ending::Cancelled:
+      return Failure("the fetch was cancelled");
+    case ConnectionWatch::Ending::Deadline:
+      return Failure(
+          fmt::format("no complete answer from {} within {} s", shown, request.timeoutSeconds));
+    case ConnectionWatch::Ending::Headers:
+      return Failure(TooLarge("the headers of the answer from " + shown, request.maxHeaderBytes));
+  }
+  if (!*result) {
+    return Failure("no answer from " + shown + " (" + httplib::to_string(result->error()) + ")");
   }
   return ParseDocument(body, shown);
 }

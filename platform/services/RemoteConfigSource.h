@@ -20,6 +20,9 @@ struct FetchRequest {
   std::size_t maxDocumentBytes = 1 << 20;
   /// Posted to an HTTP(S) source: the environment id and the attribute records.
   nlohmann::json body;
+  /// Most bytes an HTTP(S) answer may send before its body (status line, headers, and a
+  /// TLS handshake); more ends the connection while they stream in.
+  std::size_t maxHeaderBytes = 64 << 10;
 };
 
 /// What a fetch found: a JSON object, or the cause of the failure, worded for the log.
@@ -41,8 +44,10 @@ class FetchCancellation {
   std::atomic<bool> _cancelled = false;
 };
 
-/// Runs one fetch to the end, on the calling (worker) thread, within about the request's
-/// timeout. Never throws.
+/// Runs one fetch to the end, on the calling (worker) thread. Never throws. An HTTP(S)
+/// fetch stops reading at the request's timeout or at cancellation whatever it reads then
+/// (within a millisecond or so), and holds at most maxHeaderBytes of headers and
+/// maxDocumentBytes of body (plus a receive buffer of 64 KiB).
 FetchOutcome FetchDocument(const FetchRequest& request, FetchCancellation& cancellation);
 
 /// The source as it may appear in the log: scheme, host and port of a URL (no path,

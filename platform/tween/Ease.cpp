@@ -1,5 +1,7 @@
 #include "platform/tween/Ease.h"
 
+#include "platform/reflect/Reflect.h"
+
 #include <cmath>
 
 namespace platform::tween {
@@ -116,3 +118,24 @@ float Evaluate(Ease ease, float t) {
 }
 
 }  // namespace platform::tween
+
+PLATFORM_REGISTER_ENUM(
+    platform::tween::Ease, "platform::tween::Ease", {"Linear", platform::tween::Ease::Linear},
+    {"InSine", platform::tween::Ease::InSine}, {"OutSine", platform::tween::Ease::OutSine},
+    {"InOutSine", platform::tween::Ease::InOutSine}, {"InQuad", platform::tween::Ease::InQuad},
+    {"OutQuad", platform::tween::Ease::OutQuad}, {"InOutQuad", platform::tween::Ease::InOutQuad},
+    {"InCubic", platform::tween::Ease::InCubic}, {"OutCubic", platform::tween::Ease::OutCubic},
+    {"InOutCubic", platform::tween::Ease::InOutCubic}, {"InQuart", platform::tween::Ease::InQuart},
+    {"OutQuart", platform::tween::Ease::OutQuart},
+    {"InOutQuart", platform::tween::Ease::InOutQuart}, {"InQuint", platform::tween::Ease::InQuint},
+    {"OutQuint", platform::tween::Ease::OutQuint},
+    {"InOutQuint", platform::tween::Ease::InOutQuint}, {"InExpo", platform::tween::Ease::InExpo},
+    {"OutExpo", platform::tween::Ease::OutExpo}, {"InOutExpo", platform::tween::Ease::InOutExpo},
+    {"InCirc", platform::tween::Ease::InCirc}, {"OutCirc", platform::tween::Ease::OutCirc},
+    {"InOutCirc", platform::tween::Ease::InOutCirc}, {"InBack", platform::tween::Ease::InBack},
+    {"OutBack", platform::tween::Ease::OutBack}, {"InOutBack", platform::tween::Ease::InOutBack},
+    {"InElastic", platform::tween::Ease::InElastic},
+    {"OutElastic", platform::tween::Ease::OutElastic},
+    {"InOutElastic", platform::tween::Ease::InOutElastic},
+    {"InBounce", platform::tween::Ease::InBounce}, {"OutBounce", platform::tween::Ease::OutBounce},
+    {"InOutBounce", platform::tween::Ease::InOutBounce});

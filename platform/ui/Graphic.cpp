@@ -121,3 +121,14 @@ std::vector<TextRun> Text::Runs() const {
 }
 
 }  // namespace platform
+
+PLATFORM_REGISTER_ENUM(platform::TextAnchor, "platform::TextAnchor",
+                       {"UpperLeft", platform::TextAnchor::UpperLeft},
+                       {"UpperCenter", platform::TextAnchor::UpperCenter},
+                       {"UpperRight", platform::TextAnchor::UpperRight},
+                       {"MiddleLeft", platform::TextAnchor::MiddleLeft},
+                       {"MiddleCenter", platform::TextAnchor::MiddleCenter},
+                       {"MiddleRight", platform::TextAnchor::MiddleRight},
+                       {"LowerLeft", platform::TextAnchor::LowerLeft},
+                       {"LowerCenter", platform::TextAnchor::LowerCenter},
+                       {"LowerRight", platform::TextAnchor::LowerRight});

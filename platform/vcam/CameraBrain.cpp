@@ -86,3 +86,6 @@ void CameraBrain::ManualUpdate(float delta) {
 }
 
 }  // namespace platform
+
+PLATFORM_REGISTER_ENUM(platform::BlendStyle, "platform::BlendStyle",
+                       {"Cut", platform::BlendStyle::Cut}, {"Ease", platform::BlendStyle::Ease});

@@ -52,3 +52,7 @@ void VirtualCamera::UpdatePose() {
 }
 
 }  // namespace platform
+
+PLATFORM_REGISTER_ENUM(platform::OffsetSpace, "platform::OffsetSpace",
+                       {"World", platform::OffsetSpace::World},
+                       {"TargetLocal", platform::OffsetSpace::TargetLocal});

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -22,8 +23,7 @@ std::string KeyOf(const platform::Component& owner, const FieldInfo& field) {
 }
 
 template <class F>
-void ForEachEvent(F&& visit) {
-  auto* hub = Managers::ActionManager::Instance();
+void ForEachEvent(Managers::ActionManager* hub, F&& visit) {
   if (!hub) return;
   for (platform::Component* owner : hub->GetActionComponents()) {
     owner->Type().ForEachField([&](const FieldInfo& field) {
@@ -50,8 +50,15 @@ void HubPanel::Log(std::string line) {
 void HubPanel::Listen() {
   // Lists come and go with scenes; a list already heard keeps its subscription.
   _events.clear();
-  ForEachEvent([&](platform::Component& owner, const FieldInfo& field) {
+  _ownersByType.clear();
+  // Looked up here, not per frame: without a hub the lookup searches the whole scene.
+  Managers::ActionManager* hub = Managers::ActionManager::Instance();
+  _hub = hub;
+  const platform::Component* last = nullptr;
+  ForEachEvent(hub, [&](platform::Component& owner, const FieldInfo& field) {
     _events.push_back({&owner, &field});
+    if (&owner != hub && &owner != last) _ownersByType[owner.Type().name].push_back(&owner);
+    last = &owner;
     const std::string key = KeyOf(owner, field);
     if (_listening.contains(key)) return;
     const std::string name = field.name;
@@ -107,6 +114,20 @@ void HubPanel::EventRow(platform::Component& owner, const FieldInfo& field,
   }
 }
 
+void HubPanel::OwnerRows(const platform::Ref<platform::Component>& ref,
+                         const std::function<void(const std::string&)>& remember) {
+  platform::Component* owner = ref.Get();
+  if (!owner) return;
+  const std::string title = owner->name() + "##" + std::to_string(owner->id().index);
+  if (!ImGui::TreeNode(title.c_str())) return;
+  owner->Type().ForEachField([&](const FieldInfo& field) {
+    if (field.kind == FieldKind::CallbackList && (field.access & platform::reflect::kPublic)) {
+      EventRow(*owner, field, remember);
+    }
+  });
+  ImGui::TreePop();
+}
+
 void HubPanel::Draw(const std::function<void(const std::string&)>& remember) {
   // Scanning the scene for event owners is not free: twice a second is enough.
   if (--_rescanCountdown <= 0) {
@@ -117,26 +138,27 @@ void HubPanel::Draw(const std::function<void(const std::string&)>& remember) {
     ImGui::End();
     return;
   }
-  // The hub's own events first; each other owner's folded under its name.
-  const platform::Component* hub = Managers::ActionManager::Instance();
-  const platform::Component* group = nullptr;
-  bool groupOpen = false;
+  // The hub's own events first; the others' folded by owner type, then by owner, in
+  // runs of a hundred (a field of pegs is thousands of owners).
+  const platform::Component* hub = _hub.Get();
   for (const Event& event : _events) {
-    platform::Component* alive = event.owner.Get();
-    if (!alive) continue;
-    platform::Component& owner = *alive;
-    const FieldInfo& field = *event.field;
-    if (&owner != hub && &owner != group) {
-      if (group && groupOpen) ImGui::TreePop();
-      group = &owner;
-      const std::string title =
-          owner.name() + " (" + owner.Type().name + ")##" + std::to_string(owner.id().index);
-      groupOpen = ImGui::TreeNode(title.c_str());
-    }
-    if (&owner != hub && !groupOpen) continue;
-    EventRow(owner, field, remember);
+    platform::Component* owner = event.owner.Get();
+    if (owner && owner == hub) EventRow(*owner, *event.field, remember);
   }
-  if (group && groupOpen) ImGui::TreePop();
+  for (const auto& [typeName, owners] : _ownersByType) {
+    const std::string title = typeName + " (" + std::to_string(owners.size()) + ")";
+    if (!ImGui::TreeNode(title.c_str())) continue;
+    constexpr std::size_t kRun = 100;
+    for (std::size_t first = 0; first < owners.size(); first += kRun) {
+      const std::size_t last = std::min(first + kRun, owners.size());
+      const bool folded = owners.size() > kRun;
+      const std::string run = "[" + std::to_string(first) + " .. " + std::to_string(last - 1) + "]";
+      if (folded && !ImGui::TreeNode(run.c_str())) continue;
+      for (std::size_t i = first; i < last; ++i) OwnerRows(owners[i], remember);
+      if (folded) ImGui::TreePop();
+    }
+    ImGui::TreePop();
+  }
   ImGui::Separator();
   ImGui::TextUnformatted("Raised:");
   for (const std::string& line : _log) ImGui::TextUnformatted(line.c_str());

@@ -21,6 +21,8 @@ class HubPanel {
 
  private:
   void Listen();
+  void OwnerRows(const platform::Ref<platform::Component>& owner,
+                 const std::function<void(const std::string&)>& remember);
   void EventRow(platform::Component& owner, const platform::reflect::FieldInfo& field,
                 const std::function<void(const std::string&)>& remember);
   void Log(std::string line);
@@ -29,8 +31,11 @@ class HubPanel {
     platform::Ref<platform::Component> owner;
     const platform::reflect::FieldInfo* field = nullptr;
   };
+  platform::Ref<platform::Component> _hub;
   /// The events found by the last scan, in the hub's lookup order.
   std::vector<Event> _events;
+  /// The owners of events other than the hub, by type name, in lookup order.
+  std::map<std::string, std::vector<platform::Ref<platform::Component>>> _ownersByType;
   /// One subscription per list, by owner handle and field name.
   std::map<std::string, platform::ScopedConnection> _listening;
   std::deque<std::string> _log;

@@ -146,12 +146,12 @@ void Inspector::SceneWindow() {
   platform::Engine& engine = platform::Engine::Current();
   for (const auto& scene : engine.loadedScenes()) {
     if (ImGui::TreeNodeEx(scene->name().c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
-      for (platform::SceneObject* root : scene->rootObjects()) TreeNode(*root);
+      TreeNodes(scene->rootObjects());
       ImGui::TreePop();
     }
   }
   if (ImGui::TreeNode("Kept across loads")) {
-    for (platform::SceneObject* root : engine.keptScene().rootObjects()) TreeNode(*root);
+    TreeNodes(engine.keptScene().rootObjects());
     ImGui::TreePop();
   }
   ImGui::End();
@@ -174,12 +174,32 @@ void Inspector::TreeNode(platform::SceneObject& object) {
   if (!object.activeInHierarchy()) ImGui::PopStyleColor();
   if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) Select(&object);
   if (open) {
-    // A copy: a click may destroy or reparent objects during the walk.
-    const std::vector<platform::Transform*> snapshot(children.begin(), children.end());
-    for (platform::Transform* child : snapshot) TreeNode(*child->sceneObject());
+    std::vector<platform::SceneObject*> objects;
+    objects.reserve(children.size());
+    for (platform::Transform* child : children) objects.push_back(child->sceneObject());
+    TreeNodes(objects);
     ImGui::TreePop();
   }
   ImGui::PopID();
+}
+
+void Inspector::TreeNodes(const std::vector<platform::SceneObject*>& objects) {
+  // A copy: a click may destroy or reparent objects during the walk. Long lists (a
+  // field of pegs) open in folded runs, so a frame draws what is unfolded, not all.
+  const std::vector<platform::SceneObject*> snapshot = objects;
+  constexpr std::size_t kRun = 100;
+  if (snapshot.size() <= kRun || !_search.empty()) {
+    for (platform::SceneObject* object : snapshot) TreeNode(*object);
+    return;
+  }
+  for (std::size_t first = 0; first < snapshot.size(); first += kRun) {
+    const std::size_t last = std::min(first + kRun, snapshot.size());
+    const std::string title = "[" + std::to_string(first) + " .. " + std::to_string(last - 1) + "]";
+    if (ImGui::TreeNode(title.c_str())) {
+      for (std::size_t i = first; i < last; ++i) TreeNode(*snapshot[i]);
+      ImGui::TreePop();
+    }
+  }
 }
 
 // The object window.
@@ -349,7 +369,14 @@ void Inspector::GameWindow() {
     ImGui::End();
     return;
   }
-  auto* core = Managers::CoreManager::Instance();
+  // Looked up twice a second, not per frame: where a scene has none, the lookup
+  // searches every object.
+  if (--_lookupCountdown <= 0) {
+    _core = Managers::CoreManager::Instance();
+    _levels = Managers::LevelManager::Instance();
+    _lookupCountdown = 30;
+  }
+  Managers::CoreManager* core = _core.Get();
   if (core) {
     float money = core->GameMoney();
     if (ImGui::InputFloat("Money", &money, 100.0f, 1000.0f, "%.0f",
@@ -373,7 +400,7 @@ void Inspector::GameWindow() {
   } else {
     ImGui::TextDisabled("No session in this scene");
   }
-  if (auto* levels = Managers::LevelManager::Instance(); levels && core) {
+  if (Managers::LevelManager* levels = _levels.Get(); levels && core) {
     if (ImGui::TreeNode("Levels")) {
       for (std::size_t i = 0; i < levels->Levels.size(); ++i) {
         const auto* data = levels->Levels[i].Get();

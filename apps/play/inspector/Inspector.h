@@ -15,6 +15,10 @@
 namespace platform {
 class SceneObject;
 }
+namespace Managers {
+class CoreManager;
+class LevelManager;
+}  // namespace Managers
 
 namespace inspector {
 
@@ -43,6 +47,7 @@ class Inspector final : public platform::DevTool {
  private:
   void SceneWindow();
   void TreeNode(platform::SceneObject& object);
+  void TreeNodes(const std::vector<platform::SceneObject*>& objects);
   void InspectorWindow();
   void ObjectHeader(platform::SceneObject& object);
   void Fields(platform::Object& object, const std::string& typeName);
@@ -62,6 +67,9 @@ class Inspector final : public platform::DevTool {
   std::string _saveMessage;
   std::string _fieldError;
   HubPanel _hub;
+  platform::Ref<Managers::CoreManager> _core;
+  platform::Ref<Managers::LevelManager> _levels;
+  int _lookupCountdown = 0;
   float _savedTimeScale = 1.0f;
   bool _paused = false;
   int _stepFrames = 0;

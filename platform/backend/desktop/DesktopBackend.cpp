@@ -9,6 +9,7 @@
 
 #include "platform/backend/RenderQuality.h"
 #include "platform/backend/desktop/ControllerHaptics.h"
+#include "platform/backend/desktop/DesktopAudio.h"
 #include "platform/backend/desktop/DevToolLayer.h"
 #include "platform/backend/gl/FrameTargets.h"
 #include "platform/backend/gl/ImageEffects.h"
@@ -20,6 +21,7 @@
 #include "platform/render/GraphicsDevice.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/services/Audio.h"
 #include "platform/services/Haptics.h"
 
 namespace platform {
@@ -102,6 +104,8 @@ bool DesktopBackend::Init(const DesktopSettings& settings, std::string& error) {
 }
 
 DesktopBackend::~DesktopBackend() {
+  if (_audio) Audio::Use(nullptr);
+  _audio.reset();
   // GL objects go while their context is current, then the context, then the window.
   _devTool.reset();
   _effects.reset();
@@ -122,6 +126,14 @@ void DesktopBackend::Attach(Engine& engine) {
   GraphicsDevice::convention(ClipConvention::OpenGL);
   Screen::SetResolution(_screenWidth, _screenHeight);
   Haptics::Use(std::make_shared<ControllerHaptics>(_controller));
+  std::string error;
+  _audio = DesktopAudio::Open(error);
+  if (!_audio) {
+    Log::Info("No sound: " + error);
+    return;
+  }
+  _audio->mixer()->FollowGameClock(_fixedDelta > 0);
+  Audio::Use(_audio->mixer());
 }
 
 void DesktopBackend::Relayout() {
@@ -189,8 +201,11 @@ void DesktopBackend::Present() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, _targets->resolvedFramebuffer());
   glBlitFramebuffer(0, 0, _view.width, _view.height, _view.x, _view.y, _view.x + _view.width,
                     _view.y + _view.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  _stats.toolMicros = 0;
   if (_devTool && _devTool->shown()) {
+    const auto toolBegin = std::chrono::steady_clock::now();
     _devTool->Draw(devToolView());
+    _stats.toolMicros = MicrosSince(toolBegin);
     if (_keepWindowPicture) _windowPicture = ReadPixels(0, _windowWidth, _windowHeight);
   }
   _stats.submitMicros = MicrosSince(submitBegin);
@@ -199,6 +214,7 @@ void DesktopBackend::Present() {
   _stats.swapMicros = MicrosSince(swapBegin);
   _stats.drawCalls = calls;
   _stats.instances = static_cast<int>(_list.instances.size());
+  if (_audio && _fixedDelta > 0) _audio->mixer()->AdvanceGameClock(_fixedDelta);
 }
 
 FrameImage DesktopBackend::ReadFrame() const {

@@ -23,6 +23,7 @@ class UiRenderer;
 class ImageEffects;
 }  // namespace gl
 struct ControllerSlot;
+class DesktopAudio;
 class DevToolLayer;
 
 /// How the desktop backend opens its window.
@@ -55,13 +56,16 @@ struct FrameStats {
   double buildMicros = 0;
   double submitMicros = 0;
   double swapMicros = 0;
+  /// Of submitMicros: building and drawing an attached dev tool's windows.
+  double toolMicros = 0;
 };
 
 /// The desktop backend: an SDL window in portrait (the game view kept at most 9:16 wide,
 /// centred, whatever the window's shape; the engine's screen is that view scaled to
 /// DesktopSettings::screenWidth) with an OpenGL 3.3 context. The left mouse button
 /// is finger 0, touch-screen fingers take the lowest free indices, keys reach the key
-/// input; haptic presets rumble a connected game controller (or are logged). Each frame it
+/// input; haptic presets rumble a connected game controller (or are logged); the game's
+/// sounds play through DesktopAudio (on the game clock in fixed-delta runs). Each frame it
 /// builds a draw list from the render module's lists and draws the scene, image effects
 /// and UI canvases into multisampled sRGB targets of the view's size, then shows them.
 /// Frame thread only; one at a time (it owns SDL's video subsystem while alive).
@@ -134,6 +138,7 @@ class DesktopBackend final : public Backend {
   FrameStats _stats;
   std::shared_ptr<ControllerSlot> _controller;
   std::unique_ptr<ScriptedInput> _script;
+  std::unique_ptr<DesktopAudio> _audio;
   std::unique_ptr<DevToolLayer> _devTool;
   FrameImage _windowPicture;
   bool _keepWindowPicture = false;

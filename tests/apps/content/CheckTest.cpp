@@ -36,6 +36,30 @@ TEST_F(CheckTest, EveryBrokenFileIsReportedWithItsPlace) {
   EXPECT_EQ(out.find("Field.json"), std::string::npos) << "a good file was reported: " << out;
 }
 
+TEST_F(CheckTest, TheBuildListNamesOnlyFilesThatLoad) {
+  Write("scenes/Here.json", R"({"objects": [{"id": 1}]})");
+  Write("build.json", R"({"scenes": ["scenes/Here.json", "scenes/Gone.json"],
+    "resources": {"HarborSettings": "assets/Missing.json"}})");
+  std::string out;
+  EXPECT_EQ(RunTool("check", out), 1);
+  for (const char* expected : {"content/build.json: /scenes/1: no scene file scenes/Gone.json",
+                               "content/build.json: /resources/HarborSettings: ", "2 errors"}) {
+    EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+  }
+}
+
+TEST_F(CheckTest, APegWithoutAMoneyPickupIsNamed) {
+  Write("templates/pegs/Bare.json",
+        R"({"objects": [{"id": 1, "name": "Bare Peg", "components": [{"type": "Game::Peg"}]}]})");
+  std::string out;
+  EXPECT_EQ(RunTool("check", out), 0) << "it loads and pays: a warning, not an error";
+  for (const char* expected :
+       {"content/templates/pegs/Bare.json: warning: peg Bare Peg: no money pickup template",
+        "0 errors, 1 warning"}) {
+    EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+  }
+}
+
 TEST_F(CheckTest, AGoodFolderPassesWithTheSchemaKeyInItsFiles) {
   Write("scenes/Named.json", R"({"$schema": "../schema.json", "objects": [{"id": 1}]})");
   Write("assets/pegs/Named.json", R"({"$schema": "../../schema.json", "type": "Game::PegData"})");

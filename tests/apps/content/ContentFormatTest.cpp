@@ -105,4 +105,44 @@ TEST(ContentFormatTest, AFailedWriteLeavesTheOldFile) {
   EXPECT_FALSE(std::filesystem::exists(folder / "kept.json.partial"));
 }
 
+TEST(ContentFormatTest, WritesNeverGoThroughALinkNorOverAReadOnlyFileAndKeepTheMode) {
+  using platform::testutil::ReadBytes;
+  using platform::testutil::WriteBytes;
+  platform::testutil::TempFolder folder;
+  const std::filesystem::path outside = folder / "outside.txt";
+  WriteBytes(outside, "outside");
+  const std::filesystem::path file = folder / "Level4.json";
+  WriteBytes(file, "{}\n");
+  std::filesystem::permissions(file, std::filesystem::perms(0640));
+  // A planted temporary file is removed, never written through.
+  std::filesystem::create_symlink(outside, folder / "Level4.json.partial");
+  std::string error;
+  ASSERT_TRUE(content_tool::WriteText(file, "{\"a\": 1}\n", error)) << error;
+  EXPECT_EQ(ReadBytes(file), "{\"a\": 1}\n");
+  EXPECT_EQ(ReadBytes(outside), "outside");
+  EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0640));
+
+  struct Refused {
+    const char* what;
+    std::filesystem::path file;
+    const char* message;
+  };
+  std::filesystem::create_symlink(outside, folder / "Linked.json");
+  WriteBytes(folder / "ReadOnly.json", "{}\n");
+  std::filesystem::permissions(folder / "ReadOnly.json", std::filesystem::perms(0444));
+  for (const Refused& refused :
+       {Refused{"link", folder / "Linked.json", "is a symbolic link; it is not written through"},
+        Refused{"read-only", folder / "ReadOnly.json", "is read-only; nothing written"}}) {
+    EXPECT_FALSE(content_tool::WriteText(refused.file, "{}\n", error)) << refused.what;
+    EXPECT_NE(error.find(refused.message), std::string::npos) << error;
+  }
+  EXPECT_EQ(ReadBytes(outside), "outside");
+  EXPECT_EQ(ReadBytes(folder / "ReadOnly.json"), "{}\n");
+
+  // An edit made after the file was read is kept: the write is refused.
+  EXPECT_FALSE(content_tool::WriteTextOver(file, "{}\n", "{}\n", error));
+  EXPECT_NE(error.find("changed since it was read"), std::string::npos) << error;
+  EXPECT_EQ(ReadBytes(file), "{\"a\": 1}\n");
+}
+
 }  // namespace

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "apps/content/FuzzDictionary.h"
 #include "apps/content/SchemaBuilder.h"
-#include "tests/apps/content/SchemaValidator.h"
+#include "apps/content/SchemaValidator.h"
+#include "platform/reflect/TypeInfo.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -35,11 +37,21 @@ Document Read(const std::filesystem::path& file) {
 class SchemaTest : public ::testing::Test {
  protected:
   Document schema = content_tool::BuildSchema();
-  content_test::SchemaValidator validator{schema};
+  content_tool::SchemaValidator validator{schema};
 };
 
 TEST_F(SchemaTest, TheShippedSchemaIsCurrent) {
   EXPECT_EQ(Read(kRoot / "schema.json"), schema) << "run `content schema` and commit the result";
+}
+
+TEST_F(SchemaTest, TheFuzzDictionaryIsCurrentAndHoldsTheEdges) {
+  const std::string dictionary = content_tool::BuildFuzzDictionary();
+  EXPECT_EQ(platform::testutil::ReadBytes(kRoot / "../fuzz/assets/content.dict"), dictionary)
+      << "run `content fuzz-dictionary --output fuzz/assets/content.dict` and commit the result";
+  for (const char* token : {R"("\"primitive\": 255")", R"("\"primitive\": -1")",
+                            R"("\"moneyValue\": 1000000001")", R"("1e999")"}) {
+    EXPECT_NE(dictionary.find(token), std::string::npos) << token;
+  }
 }
 
 TEST_F(SchemaTest, EveryShippedFileNamesAndMeetsTheSchema) {
@@ -99,6 +111,28 @@ TEST_F(SchemaTest, TypesAuthorTheirFieldsAndEnumerationsTheirNames) {
   EXPECT_EQ(method[2], Document({{"const", 2}, {"title", "FixedUpdate"}}));
   const Document& pools = schema["definitions"]["type:Game::PegSpawner"]["properties"]["pools"];
   EXPECT_EQ(pools["items"], Document({{"$ref", "#/definitions/type:Game::Probability"}}));
+}
+
+TEST_F(SchemaTest, EveryAuthoredEnumerationNamesItsMembersAndNumbersShowTheirRanges) {
+  // The loader refuses a value outside an enumeration's members only when it knows them.
+  std::vector<std::string> unnamed;
+  for (const platform::reflect::TypeInfo* type : platform::reflect::Registry::Get().types()) {
+    for (const platform::reflect::FieldInfo& field : type->fields) {
+      if (field.serialized() && field.kind == platform::reflect::FieldKind::Enum &&
+          !platform::reflect::Registry::Get().FindEnum(field.valueType)) {
+        unnamed.push_back(type->qualifiedName + "." + field.name);
+      }
+    }
+  }
+  std::string names;
+  for (const std::string& name : unnamed) names += "\n  " + name;
+  EXPECT_TRUE(unnamed.empty()) << "enumeration fields without registered members:" << names;
+
+  const Document& kind = schema["definitions"]["type:Game::PegData"]["properties"];
+  EXPECT_EQ(kind["moneyValue"], Document({{"type", "number"}, {"minimum", 0}, {"maximum", 1e9}}));
+  const Document& price = schema["definitions"]["type:LevelDependentVariable"]["properties"];
+  EXPECT_EQ(price["seedValues"]["items"],
+            Document({{"type", "number"}, {"minimum", 0}, {"maximum", 1e9}}));
 }
 
 }  // namespace

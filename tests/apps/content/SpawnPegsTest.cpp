@@ -32,8 +32,8 @@ TEST_F(SpawnPegsTest, SpawnedPegsAreTemplateInstancesOnTheGrid) {
   SpawnerFile file;
   Open(file);
   file.Seed(11);
-  file.Spawn(9);
   std::string error;
+  ASSERT_TRUE(file.Spawn(9, error)) << error;
   ASSERT_TRUE(file.Save(error)) << error;
 
   const Document saved = Document::parse(Read("templates/levels/Field.json"));
@@ -81,7 +81,8 @@ TEST_F(SpawnPegsTest, KindsComeInProportionToTheirChances) {
   Open(file);
   file.Seed(3);
   constexpr int kPegs = 4000;
-  for (int i = 0; i < kPegs; ++i) file.SpawnPrefab();
+  std::string error;
+  for (int i = 0; i < kPegs; ++i) ASSERT_TRUE(file.SpawnPrefab(error)) << error;
   std::map<std::string, int> counts;
   for (const Document& child : Children(file.document())) ++counts[child["template"]];
   EXPECT_NEAR(counts["templates/pegs/Light.json"] / double(kPegs), 0.25, 0.03);
@@ -125,8 +126,8 @@ TEST_F(SpawnPegsTest, AKindIsPlacedWithItsOwnTemplateElseWithItsPrefabSetToIt) {
   SpawnerFile file;
   Open(file);
   file.Seed(5);
-  file.Spawn(40);
   std::string error;
+  ASSERT_TRUE(file.Spawn(40, error)) << error;
   ASSERT_TRUE(file.Save(error)) << error;
   std::map<std::string, int> placed;
   for (const Document& child : Children(file.document())) {
@@ -173,6 +174,54 @@ TEST_F(SpawnPegsTest, FilesWithoutAUsableSpawnerAreRefusedAndKept) {
   EXPECT_NE(out.find("no object named \"Nobody\" with a Game::PegSpawner"), std::string::npos)
       << out;
   EXPECT_EQ(Read("templates/levels/Field.json"), kField);
+}
+
+TEST_F(SpawnPegsTest, HostileFilesAndCountsAreRefusedAndTheFileKept) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string arguments;
+    const char* message;
+  };
+  std::string highestId = kField;
+  highestId.replace(highestId.find("\"id\": 2,"), 8, "\"id\": 9223372036854775807,");
+  const Case cases[] = {
+      {"number beyond a double", R"({"objects": [{"id": 1, "name": 1e999}]})", "--count 3",
+       "number overflow"},
+      {"nested too deep", std::string(100000, '['), "--count 3", "nested deeper than 128 levels"},
+      {"highest id", highestId, "--count 3", "the highest id leaves no room for 3 more pegs"},
+      {"count past the cap", kField, "--count 250001", "--count"},
+  };
+  for (const Case& c : cases) {
+    Write("templates/levels/Field.json", c.text);
+    std::string out;
+    EXPECT_NE(RunTool("spawn-pegs templates/levels/Field.json " + c.arguments, out), 0) << c.what;
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
+    EXPECT_EQ(Read("templates/levels/Field.json"), c.text) << c.what;
+  }
+}
+
+TEST_F(SpawnPegsTest, AFolderLinkOutOfTheContentIsRefused) {
+  platform::testutil::TempFolder outside;
+  platform::testutil::WriteBytes(outside / "Field.json", kField);
+  std::filesystem::create_directory_symlink(outside.Path(), content / "templates/outer");
+  SpawnerFile file;
+  std::string error;
+  EXPECT_FALSE(file.Open("templates/outer/Field.json", "", error));
+  EXPECT_NE(error.find("outside the content folder"), std::string::npos) << error;
+  EXPECT_EQ(platform::testutil::ReadBytes(outside / "Field.json"), kField);
+}
+
+TEST_F(SpawnPegsTest, AnEditMadeDuringTheRunIsKept) {
+  SpawnerFile file;
+  Open(file);
+  std::string error;
+  ASSERT_TRUE(file.Spawn(3, error)) << error;
+  const std::string designers = std::string(kField) + " ";
+  Write("templates/levels/Field.json", designers);
+  EXPECT_FALSE(file.Save(error));
+  EXPECT_NE(error.find("changed since it was read"), std::string::npos) << error;
+  EXPECT_EQ(Read("templates/levels/Field.json"), designers);
 }
 
 }  // namespace

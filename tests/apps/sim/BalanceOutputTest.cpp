@@ -24,12 +24,15 @@ Timeline MadeUpRun() {
       {.kind = Kind::Start},
       {.kind = Kind::Cut, .time = 2, .name = "Basic", .amount = 1, .money = 0},
       {.kind = Kind::Purchase, .time = 20, .name = "Income", .level = 1, .amount = 5, .money = 1},
-      {.kind = Kind::Unlock, .time = 90, .name = "Stone", .level = 1, .money = 4}};
+      {.kind = Kind::LevelStart, .time = 0, .name = "Meadow", .level = 0},
+      {.kind = Kind::Unlock, .time = 90, .name = "Stone", .level = 1, .money = 4},
+      {.kind = Kind::LevelWon, .time = 96, .name = "Meadow", .level = 0, .money = 4}};
   for (int t = 0; t <= 120; ++t) {
     timeline.samples.push_back({.time = static_cast<double>(t),
                                 .money = static_cast<float>(t) / 2,
                                 .earned = static_cast<double>(t),
-                                .levels = {t >= 20 ? 1 : 0, 0}});
+                                .levels = {t >= 20 ? 1 : 0, 0},
+                                .tautShare = 0.5});
   }
   return timeline;
 }
@@ -45,7 +48,7 @@ TEST(BalanceOutput, WritesTheDataThePlotsAndTheSummary) {
 
   EXPECT_EQ(ReadBytes(folder / "timeline.csv").rfind("time,event,name,level,amount,money\n", 0),
             0u);
-  EXPECT_NE(ReadBytes(folder / "samples.csv").find("incomePerMinute,Income,Speed"),
+  EXPECT_NE(ReadBytes(folder / "samples.csv").find("incomePerMinute,tautShare,Income,Speed"),
             std::string::npos);
   EXPECT_EQ(ReadBytes(folder / "balance.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_NE(ReadBytes(folder / "balance.svg").find("<svg"), std::string::npos);
@@ -60,6 +63,12 @@ TEST(BalanceOutput, WritesTheDataThePlotsAndTheSummary) {
                          "118.0 s | ≤ 20 s | **no** |"),
             std::string::npos)
       << summary;
+  EXPECT_NE(
+      summary.find("| Levels won in the first hour (`levelsWonFirstHour`) | 1 | ≥ 6 | **no** |"),
+      std::string::npos)
+      << summary;
+  EXPECT_NE(summary.find("| 1 | Meadow | 0.0 | 1.6 | 1.6 |"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("| 0–5 | 50 % |"), std::string::npos) << summary;
   EXPECT_NE(summary.find("(balance.png)"), std::string::npos);
 }
 

@@ -51,6 +51,25 @@ TEST(BotPolicy, StandsStillUntilGameplayRuns) {
   EXPECT_EQ(policy.Decide(view).kind, Kind::Lift);
 }
 
+TEST(BotPolicy, PressesNextOnAWonLevelsPanelOnceItHasSettled) {
+  BotPolicy policy;
+  BotView view = Field();
+  view.playing = false;
+  view.nextShown = true;
+  view.nextRect = {300, 800, 400, 150};
+  EXPECT_EQ(policy.Decide(view).kind, Kind::Lift) << "first sight: it may still be popping in";
+  view.time = 0.02;
+  BotIntent tap = policy.Decide(view);
+  ASSERT_EQ(tap.kind, Kind::Tap);
+  EXPECT_EQ(tap.point, Vec2(500, 875));
+  view.time = 0.04;
+  EXPECT_EQ(policy.Decide(view).kind, Kind::Lift) << "one tap per interval";
+  view.nextShown = false;
+  view.playing = true;
+  view.time = 0.5;
+  EXPECT_EQ(policy.Decide(view).kind, Kind::Steer) << "back to harvesting on the new field";
+}
+
 TEST(BotPolicy, WalksToTheBestUnlockedPegAndThenToAnother) {
   BotPolicy policy;
   BotView view = Field();
@@ -115,7 +134,7 @@ TEST(BotPolicy, InTheZoneWaitsForTheButtonsToSettleThenTapsAndGoesBack) {
   EXPECT_EQ(policy.goal(), BotPolicy::Goal::Harvest);
 }
 
-TEST(BotPolicy, AfterAVisitThatBoughtNothingHarvestsAWhileBeforeShoppingAgain) {
+TEST(BotPolicy, AfterAVisitThatBoughtNothingShopsAgainOnceOutOfTheZone) {
   BotPolicy policy;
   BotView view = Field();
   view.pegs[1].unlocked = true;
@@ -123,20 +142,20 @@ TEST(BotPolicy, AfterAVisitThatBoughtNothingHarvestsAWhileBeforeShoppingAgain) {
   policy.Decide(view);
   EXPECT_EQ(policy.goal(), BotPolicy::Goal::Shop);
   ShowPanel(view, 9);
-  view.buttons[1].shown = false;  // left hidden by a quick exit and re-entry
+  view.buttons[1].shown = false;
   view.buttons[1].clickable = false;
   for (double t = 1; t < 1.1; t += 0.02) {
     view.time = t;
     policy.Decide(view);
   }
   EXPECT_EQ(policy.goal(), BotPolicy::Goal::Harvest);
+  view.time = 1.12;
+  policy.Decide(view);
+  EXPECT_EQ(policy.goal(), BotPolicy::Goal::Harvest) << "still in the zone";
   view.panelShown = false;
-  view.time = 1 + BotPolicy::kHarvestAfterShopping - 0.1;
+  view.time = 1.14;
   policy.Decide(view);
-  EXPECT_EQ(policy.goal(), BotPolicy::Goal::Harvest);
-  view.time = 1.2 + BotPolicy::kHarvestAfterShopping;
-  policy.Decide(view);
-  EXPECT_EQ(policy.goal(), BotPolicy::Goal::Shop);
+  EXPECT_EQ(policy.goal(), BotPolicy::Goal::Shop) << "no waiting: a quick re-entry";
 }
 
 TEST(BotPolicy, TurnsAsideWhenAWalkMakesNoHeadway) {

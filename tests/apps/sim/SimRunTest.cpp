@@ -15,6 +15,7 @@ using platform::testutil::TempFolder;
 using platform::testutil::WriteBytes;
 
 struct SimResult {
+  int pid = -1;
   int exitCode = -1;
   std::string output;
   nlohmann::json report;
@@ -29,6 +30,7 @@ SimResult Simulate(const TempFolder& folder, const std::string& name,
       ChildProcess::Start(arguments, {.outputFile = folder / (name + ".log")}, error);
   EXPECT_TRUE(child.Started()) << error;
   SimResult run;
+  run.pid = child.pid();
   run.exitCode = child.Wait();
   run.output = ReadBytes(folder / (name + ".log"));
   run.report = nlohmann::json::parse(ReadBytes(folder / (name + ".json")), nullptr, false);
@@ -106,6 +108,14 @@ TEST(SimRun, SweepRunsEverySettingAndPrintsItsFigures) {
       Simulate(folder, "bad", {"--sweep", (folder / "bad.json").string(), "--minutes", "0.05"});
   EXPECT_NE(bad.exitCode, 0);
   EXPECT_NE(bad.output.find("/nothing/here: names nothing"), std::string::npos) << bad.output;
+  // Neither sweep leaves a temporary folder behind: no run failed with a log to keep.
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
+    const std::string name = entry.path().filename().string();
+    for (const int pid : {run.pid, bad.pid}) {
+      EXPECT_FALSE(name.starts_with("ropefield-sweep-" + std::to_string(pid) + "-")) << name;
+    }
+  }
 }
 
 }  // namespace

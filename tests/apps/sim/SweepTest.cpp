@@ -2,6 +2,8 @@
 // table it prints and the command line its runs get.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "apps/sim/Sweep.h"
 #include "apps/sim/SweepCommand.h"
 #include "tests/support/TempFolder.h"
@@ -29,11 +31,19 @@ TEST(Sweep, ReadsAxesWithTheirLabels) {
 
 TEST(Sweep, RefusesABadFileNamingTheBadEntry) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* expected;
   };
+  std::string forty = R"({"axes": [)";
+  for (int axis = 0; axis < 40; ++axis) {
+    forty +=
+        std::string(axis ? "," : "") + R"({"file": "a.json", "pointer": "/a", "values": [1, 2]})";
+  }
+  forty += "]}";
   const Case cases[] = {
-      {"{", "grid.json: /: not valid JSON"},
+      {"{", "grid.json: /: line 1, column 1: not valid JSON"},
+      {std::string(200000, '['), "grid.json: /: nested deeper than 128 levels"},
+      {forty, "grid.json: /axes: the grid has more than 100000 settings"},
       {R"({"axes": []})", "grid.json: /axes: expected a list of one axis or more"},
       {R"({"axes": [{"pointer": "/a", "values": [1]}]})",
        "grid.json: /axes/0/file: expected a text"},
@@ -48,9 +58,33 @@ TEST(Sweep, RefusesABadFileNamingTheBadEntry) {
   };
   for (const Case& c : cases) {
     std::string error;
-    EXPECT_FALSE(ParseSweep(c.text, "grid.json", error)) << c.text;
+    EXPECT_FALSE(ParseSweep(c.text, "grid.json", error)) << c.text.substr(0, 80);
     EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
   }
+}
+
+TEST(Sweep, TheReadmeExampleNamesTheIncomePriceInTheShippedContent) {
+  // The example spans lines inside one code span: join them, then cut it out.
+  std::string readme = ReadBytes("README.md");
+  std::replace(readme.begin(), readme.end(), '\n', ' ');
+  const std::size_t start = readme.find("`{\"axes\"");
+  ASSERT_NE(start, std::string::npos) << "the README has a sweep example";
+  const std::size_t end = readme.find('`', start + 1);
+  std::string error;
+  const auto plan = ParseSweep(readme.substr(start + 1, end - start - 1), "README.md", error);
+  ASSERT_TRUE(plan) << error;
+  ASSERT_EQ(plan->axes.size(), 1u);
+  const SweepAxis& axis = plan->axes.front();
+  const nlohmann::json content =
+      nlohmann::json::parse(ReadBytes("content/" + axis.file), nullptr, false);
+  const nlohmann::json::json_pointer pointer(axis.pointer);
+  ASSERT_TRUE(content.contains(pointer)) << axis.pointer << " names nothing in " << axis.file;
+  EXPECT_TRUE(content[pointer].is_number()) << axis.pointer;
+  // The pointer's component: /objects/N/components/M/fields/price/powerFactor.
+  const nlohmann::json& component =
+      content[pointer.parent_pointer().parent_pointer().parent_pointer()];
+  EXPECT_EQ(component.value("type", ""), "Rank") << axis.pointer;
+  EXPECT_EQ(component["fields"].value("name", ""), "Income") << axis.pointer;
 }
 
 TEST(Sweep, GridHoldsEveryCombinationWithTheFirstAxisSlowest) {
@@ -122,9 +156,12 @@ TEST(Sweep, TableShowsEachSettingsFiguresAndFailures) {
                             .longestStretchWithoutCutSeconds = 30}};
   SweepResult failed{.setting = {{"x.json", "/g", 1.2}}, .exitCode = 1, .failure = "exit code 1"};
   const std::string table = SweepTable(plan, {good, failed});
-  EXPECT_NE(table.find("| # | growth | firstCutSeconds (≤ 3) |"), std::string::npos) << table;
-  EXPECT_NE(table.find("| 1 | 1.1 | 2.0 | 25.0 | 50.0 | 800.0 | 30.0 ✗ | no |"), std::string::npos)
+  EXPECT_NE(table.find("| # | growth | firstCutSeconds (≤ 3 s) |"), std::string::npos) << table;
+  EXPECT_NE(table.find("| levelsWonFirstHour (≥ 6) |"), std::string::npos) << table;
+  EXPECT_NE(table.find("| 1 | 1.1 | 2.0 | 25.0 | 50.0 | 800.0 | 30.0 ✗ | never ✗ |"),
+            std::string::npos)
       << table;
+  EXPECT_NE(table.find("| never ✗ | no |\n"), std::string::npos) << table;
   EXPECT_NE(table.find("| 2 | 1.2 |"), std::string::npos) << table;
   EXPECT_NE(table.find("failed: exit code 1"), std::string::npos) << table;
 }

@@ -64,20 +64,22 @@ TEST_F(TimelineRecorderTest, RecordsFromGameplayStartOnward) {
   recorder.SetPegKinds(2, 1);
 
   const Timeline timeline = recorder.Finish();
-  ASSERT_EQ(timeline.events.size(), 4u);
+  ASSERT_EQ(timeline.events.size(), 5u);
   EXPECT_EQ(timeline.events[0].kind, Kind::Start);
   EXPECT_EQ(timeline.events[0].money, 5);
-  EXPECT_EQ(timeline.events[1].kind, Kind::Cut);
-  EXPECT_DOUBLE_EQ(timeline.events[1].time, 1);
-  EXPECT_EQ(timeline.events[1].money, 25);
-  const TimelineEvent& purchase = timeline.events[2];
+  EXPECT_EQ(timeline.events[1].kind, Kind::LevelStart) << "the level in play starts with it";
+  EXPECT_EQ(timeline.events[1].level, 0);
+  EXPECT_EQ(timeline.events[2].kind, Kind::Cut);
+  EXPECT_DOUBLE_EQ(timeline.events[2].time, 1);
+  EXPECT_EQ(timeline.events[2].money, 25);
+  const TimelineEvent& purchase = timeline.events[3];
   EXPECT_EQ(purchase.kind, Kind::Purchase);
   EXPECT_DOUBLE_EQ(purchase.time, 1.5);
   EXPECT_EQ(purchase.name, "Speed");
   EXPECT_EQ(purchase.level, 1);
   EXPECT_EQ(purchase.amount, 10);
   EXPECT_EQ(purchase.money, 15);
-  EXPECT_EQ(timeline.events[3].kind, Kind::Unlock);
+  EXPECT_EQ(timeline.events[4].kind, Kind::Unlock);
   EXPECT_EQ(timeline.events[3].level, 1);
 
   EXPECT_EQ(timeline.tracks, std::vector<std::string>{"Speed"});

@@ -1,5 +1,5 @@
 // The timeline's files: the event rows with their unused columns empty, names that would
-// break a column, and the income rate over the last minute.
+// break a column, the income rate over the last minute, and the taut share per window.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -23,6 +23,7 @@ TEST(Timeline, EventsCsvHasOneRowPerEventWithItsOwnColumns) {
        .amount = 15,
        .money = 3.5f},
       {.kind = Kind::Unlock, .time = 20, .name = "Stone", .level = 1, .money = 3.5f},
+      {.kind = Kind::LevelWon, .time = 90, .name = "Level1", .level = 0, .money = 7},
   };
   std::ostringstream out;
   WriteEventsCsv(timeline, out);
@@ -31,7 +32,8 @@ TEST(Timeline, EventsCsvHasOneRowPerEventWithItsOwnColumns) {
             "0,start,,,,0\n"
             "1.5,cut,Basic,,2,0\n"
             "20,purchase,\"Chain, \"\"strong\"\"\",1,15,3.5\n"
-            "20,unlock,Stone,1,,3.5\n");
+            "20,unlock,Stone,1,,3.5\n"
+            "90,levelWon,Level1,0,,7\n");
 }
 
 TEST(Timeline, SamplesCsvCarriesTheIncomeRateAndALevelColumnPerTrack) {
@@ -42,7 +44,8 @@ TEST(Timeline, SamplesCsvCarriesTheIncomeRateAndALevelColumnPerTrack) {
     timeline.samples.push_back({.time = static_cast<double>(t),
                                 .money = 1,
                                 .earned = 2.0 * std::min(t, 120),
-                                .levels = {t / 60, 0}});
+                                .levels = {t / 60, 0},
+                                .tautShare = t == 1 ? 0.25 : 0.0});
   }
   const std::vector<double> rates = IncomePerMinute(timeline);
   EXPECT_DOUBLE_EQ(rates[0], 0);
@@ -57,9 +60,9 @@ TEST(Timeline, SamplesCsvCarriesTheIncomeRateAndALevelColumnPerTrack) {
   std::getline(lines, header);
   std::getline(lines, first);
   std::getline(lines, second);
-  EXPECT_EQ(header, "time,money,earned,incomePerMinute,Income,Speed");
-  EXPECT_EQ(first, "0,1,0,0,0,0");
-  EXPECT_EQ(second, "1,1,2,120,0,0");
+  EXPECT_EQ(header, "time,money,earned,incomePerMinute,tautShare,Income,Speed");
+  EXPECT_EQ(first, "0,1,0,0,0,0,0");
+  EXPECT_EQ(second, "1,1,2,120,0.25,0,0");
 }
 
 TEST(Timeline, JsonNamesEachEventsDetails) {
@@ -75,6 +78,22 @@ TEST(Timeline, JsonNamesEachEventsDetails) {
                                                {"price", 9.0},
                                                {"money", 0.0}}));
   EXPECT_EQ(json["pegKinds"], 4);
+}
+
+TEST(Timeline, TautShareIsWeightedByTheTimeEachSampleCovers) {
+  Timeline timeline;
+  // Taut all the time for the first window; in the second, half its time at 0.5 and the
+  // last stretch (a short final sample) fully taut.
+  const std::vector<std::pair<double, double>> samples = {{100, 1},   {200, 1},   {300, 1},
+                                                          {400, 0.5}, {500, 0.5}, {550, 1}};
+  for (const auto& [time, share] : samples) {
+    timeline.samples.push_back({.time = time, .tautShare = share});
+  }
+  const std::vector<double> shares = TautSharePerWindow(timeline, 300);
+  ASSERT_EQ(shares.size(), 2u);
+  EXPECT_DOUBLE_EQ(shares[0], 1);
+  EXPECT_DOUBLE_EQ(shares[1], (0.5 * 200 + 1 * 50) / 250);
+  EXPECT_TRUE(TautSharePerWindow(Timeline{}, 300).empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 #include "framework/camera/Billboard.h"
 #include "framework/camera/CameraManager.h"
@@ -148,6 +149,31 @@ TEST_F(CameraTest, PointsInAPerspectiveCamerasOwnPlaneAreOffScreen) {
   EXPECT_FALSE(CameraManager::IsPositionInCameraField(Vec3(1, 2, 3)));
   EXPECT_FALSE(CameraManager::IsPositionInCameraField(Vec3(1, 2, 3) + right * 0.01f));
   EXPECT_TRUE(CameraManager::IsPositionInCameraField(Vec3(1, 2, 3) + forward * 5.0f));
+}
+
+TEST_F(CameraTest, NothingAtOrBehindAPerspectiveNearPlaneIsOnScreenInAnyPose) {
+  platform::Screen::SetResolution(1024, 1024);
+  platform::Camera* camera = MakeMainCamera();
+  std::mt19937 random(19);
+  std::uniform_real_distribution<float> place(-50, 50);
+  std::uniform_real_distribution<float> angle(-180, 180);
+  std::uniform_real_distribution<float> across(-0.5f, 0.5f);
+  std::uniform_real_distribution<float> depth(-6.0f, 0.299f);
+  int wronglyInside = 0;
+  for (int pose = 0; pose < 20000; ++pose) {
+    platform::Transform* view = camera->transform();
+    view->position(Vec3(place(random), place(random), place(random)));
+    view->rotation(platform::Euler(angle(random), angle(random), angle(random)));
+    const Vec3 eye = view->position();
+    // Up to the near plane (0.3), a little to the side: its mirror image lies in the frame.
+    const Vec3 nearOrBehind =
+        eye + view->forward() * depth(random) + view->right() * across(random) * 0.01f;
+    for (const Vec3& point : {eye, nearOrBehind}) {
+      if (CameraManager::IsPositionInCameraField(point)) ++wronglyInside;
+    }
+    EXPECT_TRUE(CameraManager::IsPositionInCameraField(eye + view->forward() * 5.0f)) << pose;
+  }
+  EXPECT_EQ(wronglyInside, 0);
 }
 
 class RatioAlignerTest : public CameraTest {

@@ -159,6 +159,29 @@ TEST_F(LevelBuildingTest, TheSpawnerScattersCopiesInsideItsBox) {
   EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "BoxRandomObjectSpawner on Area needs"));
 }
 
+TEST_F(LevelBuildingTest, CopiesWithAnOffCentreColliderKeepTheirColliderInsideTheBox) {
+  SceneObject* area = SceneObject::Create("Area");
+  area->transform()->position({0, 0, 50});
+  area->AddComponent<platform::BoxCollider>()->size({6, 2, 6});
+  auto* spawner = area->AddComponent<Helpers::BoxRandomObjectSpawner>();
+  SceneObject* crate = SceneObject::CreateUnborn("Crate");
+  crate->transform()->position({100, 0, 0});
+  SceneObject* shape = SceneObject::CreateUnborn("Shape");
+  shape->transform()->SetParent(crate->transform(), false);
+  shape->transform()->localPosition({0, 0, 4});
+  shape->AddComponent<platform::BoxCollider>()->center({2, 0, 0});
+  spawner->prefab = crate;
+  spawner->numberOfObjects = 4;
+  EXPECT_EQ(spawner->SpawnPrefabsRuntime(), 4);
+  const platform::Bounds box = area->GetComponent<platform::BoxCollider>()->bounds();
+  for (platform::Transform* child : area->transform()->children()) {
+    const platform::Bounds placed =
+        child->sceneObject()->GetComponentInChildren<platform::Collider>(true)->bounds();
+    EXPECT_TRUE(box.Contains(placed.min()) && box.Contains(placed.max()))
+        << placed.center.x << " " << placed.center.y << " " << placed.center.z;
+  }
+}
+
 TEST_F(LevelBuildingTest, TheInitializerReachesInactiveDescendantsDepthFirst) {
   std::vector<std::string> journal;
   SceneObject* root = SceneObject::Create("Root");
@@ -198,10 +221,12 @@ TEST_F(LevelBuildingTest, PatternsLayOutCopiesUnderNamedParents) {
   ExpectNear(line->GetChild(9)->localPosition(), {5, 0, 0});
   ExpectNear(line->GetChild(0)->localScale(), {2, 2, 2});
 
-  platform::Transform* circle = tool->CreateCirclePattern(5, 2, 360);
+  platform::Transform* circle = tool->CreateCirclePattern(4, 2, 360);
   ExpectNear(circle->GetChild(0)->localPosition(), {0, 2, 0});
   ExpectNear(circle->GetChild(1)->localPosition(), {-2, 0, 0});  // 90 degrees about forward
-  ExpectNear(circle->GetChild(4)->localPosition(), {0, 2, 0});   // a full arc closes
+  ExpectNear(circle->GetChild(3)->localPosition(), {2, 0, 0});   // a full turn, no repeat
+  platform::Transform* half = tool->CreateCirclePattern(3, 2, 180);
+  ExpectNear(half->GetChild(2)->localPosition(), {0, -2, 0});  // an open arc ends on its end
   ExpectNear(tool->CreateCirclePattern(1, 2, 360)->GetChild(0)->localPosition(), {0, 2, 0});
 
   tool->numberOfCircles = 3;
@@ -212,9 +237,13 @@ TEST_F(LevelBuildingTest, PatternsLayOutCopiesUnderNamedParents) {
   const std::size_t ringSizes[3] = {10, 7, 4};
   const float radii[3] = {9, 6, 3};
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(disc->GetChild(i)->childCount(), ringSizes[i]);
-    EXPECT_NEAR(platform::Magnitude(disc->GetChild(i)->GetChild(0)->localPosition()), radii[i],
-                1e-4f);
+    const platform::Transform* ring = disc->GetChild(i);
+    EXPECT_EQ(ring->childCount(), ringSizes[i]);
+    EXPECT_NEAR(platform::Magnitude(ring->GetChild(0)->localPosition()), radii[i], 1e-4f);
+    // The default disc is a full turn: its last point stands one step before the first.
+    EXPECT_GT(platform::Distance(ring->GetChild(0)->localPosition(),
+                                 ring->GetChild(ring->childCount() - 1)->localPosition()),
+              1.0f);
   }
 
   tool->numberOfWidthBallSquare = 2;

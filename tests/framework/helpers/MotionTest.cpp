@@ -2,6 +2,7 @@
 // ragdoll switch, and the one-time animator parameter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -103,6 +104,40 @@ TEST_F(MotionTest, APendulumSwingsWithinHalfItsWidthAndReversedMirrors) {
   for (std::size_t i = 0; i < forward.size(); ++i) EXPECT_NEAR(mirrored[i], -forward[i], 1e-3f);
 }
 
+TEST_F(MotionTest, APendulumsReversalAndAuthoredPhaseHoldAtAnySpeed) {
+  // At this speed the authored phase (30 degrees of a swing 30 wide: asin 0.5) is ten
+  // frames of 0.02 s.
+  const float speeds[] = {1.0f, kPi / 6 / 0.2f, 4.0f};
+  for (float speed : speeds) {
+    SCOPED_TRACE(speed);
+    auto swing = [&](bool reversed, float authoredAngle) {
+      Reset();
+      DynamicObstacle* obstacle = Obstacle({0, 0, 0});
+      obstacle->movementType = DynamicObstacle::Types::Rotation;
+      obstacle->pingPong = true;
+      obstacle->rotateAngle = 30;
+      obstacle->rotateSpeed = speed;
+      obstacle->reversed = reversed;
+      obstacle->angle = authoredAngle;
+      std::vector<float> angles;
+      for (int frame = 0; frame < 200; ++frame) {
+        engine->RunFrame(0.02f);
+        angles.push_back(obstacle->angle);
+      }
+      return angles;
+    };
+    const std::vector<float> plain = swing(false, 0);
+    const std::vector<float> mirrored = swing(true, 0);
+    for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_NEAR(mirrored[i], -plain[i], 1e-2f) << i;
+    if (speed == speeds[1]) {
+      const std::vector<float> phased = swing(false, 7.5f);
+      for (std::size_t i = 0; i + 10 < plain.size(); ++i) {
+        EXPECT_NEAR(phased[i], plain[i + 10], 1e-2f) << i;
+      }
+    }
+  }
+}
+
 TEST_F(MotionTest, LimitedSwingsTurnBetweenTheirLimitsAboutTheVertical) {
   struct Case {
     platform::Vec2 limits;
@@ -129,6 +164,22 @@ TEST_F(MotionTest, LimitedSwingsTurnBetweenTheirLimitsAboutTheVertical) {
   engine->RunFrame(0.125f);
   EXPECT_EQ(rotator->currentAngle(), 167.5f);
   EXPECT_NEAR(rotator->transform()->eulerAngles().y, 167.5f, 1e-2f);
+}
+
+TEST_F(MotionTest, ANegativeSpeedSwingsWithinTheLimitsToo) {
+  auto* rotator = SceneObject::Create("Swing")->AddComponent<RotateAround>();
+  rotator->useLimits = true;
+  rotator->speed = -100;
+  engine->RunFrame(0.0f);
+  float lowest = rotator->currentAngle();
+  float highest = lowest;
+  for (int frame = 0; frame < 40; ++frame) {
+    engine->RunFrame(0.1f);
+    lowest = std::min(lowest, rotator->currentAngle());
+    highest = std::max(highest, rotator->currentAngle());
+  }
+  EXPECT_EQ(lowest, 30.0f);
+  EXPECT_EQ(highest, 180.0f);
 }
 
 TEST_F(MotionTest, APivotTurnMovesAndTurnsTheObjectOnTheChosenTick) {

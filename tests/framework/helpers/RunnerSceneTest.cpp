@@ -1,6 +1,7 @@
 // The runner sample scene, loaded by path as the simulator loads it and played by a
-// scripted drag: a tap starts the game, the drag steers the runner to the edge of its
-// range, the gate it runs through pays with a money burst, and a key pauses it.
+// scripted drag: a tap starts the game (a later touch does not start it again), the drag steers the
+// runner to the edge of its range, the gate it runs through pays with a money burst, and a key
+// pauses it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,8 +26,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class RunnerSceneTest : public framework_test::FrameworkTest {
  protected:
-  /// Loads the scene, taps, drags right for a second, pauses with the key and plays five
-  /// seconds in all; returns the runner's pose, the money and the arrivals as text.
+  /// Loads the scene, taps, drags right for a second, touches and drags again, pauses with the key
+  /// and plays five seconds in all; returns the runner's pose, the money and the arrivals as text.
   std::string Play() {
     engine.reset();
     engine = std::make_unique<platform::Engine>();
@@ -39,6 +40,10 @@ class RunnerSceneTest : public framework_test::FrameworkTest {
     script.FingerDown(0.1, 0, {540, 900});
     for (int i = 1; i <= 60; ++i) script.FingerMove(0.1 + kFrame * i, 0, {540.0f + 10.0f * i, 900});
     script.FingerUp(1.2, 0);
+    // A later touch and drag only steers: the run is already going.
+    script.FingerDown(1.5, 0, {540, 900});
+    for (int i = 1; i <= 10; ++i) script.FingerMove(1.5 + kFrame * i, 0, {540.0f + 5.0f * i, 900});
+    script.FingerUp(1.8, 0);
     // The runner's own key event (bound inside its template) pauses it at 3 s.
     script.KeyDown(2.9, platform::KeyCode::P).KeyUp(3.0, platform::KeyCode::P);
     platform::InputSystem::Get().SetSource(
@@ -80,7 +85,8 @@ TEST_F(RunnerSceneTest, ATapStartsTheRunAndTheGatePaysWithABurst) {
   EXPECT_FLOAT_EQ(core->GameMoney(), 10.0f);
   EXPECT_EQ(platform::SceneObject::Find("Pay Gate"), nullptr);
   EXPECT_EQ(arrivals, 10);
-  EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
+  EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u) << "the second touch started nothing";
+  EXPECT_EQ(log.Count(platform::LogLevel::Warning), 0u);
 
   // The same script plays the same run.
   EXPECT_EQ(Play(), first);

@@ -77,20 +77,59 @@ TEST_F(RunnerTest, DragsSteerWithinTheRangeAndPauseStopsOnlyTheForwardMotion) {
   runner->clampMaxInput = true;
   core->StartGame();
   runner->Pause();
-  // 300 pixels in one frame count as 100: 100 × 1 × 0.02 s = 2 units, clamped to 1.
+  // 300 pixels in one frame count as 100: 100 × 1 × 1/60 s = 1.67 units, clamped to 1.
   Drag(300, 1, 0.1);
   Frames(10, kFrame);
   EXPECT_NEAR(Position(runner).x, 1.0f, 1e-4f);
   EXPECT_NEAR(Position(runner).z, 0.0f, 1e-6f);
 
   runner->clampMaxInput = false;
-  Drag(-50, 5, 0.3);  // 50 pixels a frame: 1 unit a frame to the left
+  Drag(-50, 5, 0.3);  // 50 pixels a frame: 0.83 units a frame to the left
   Frames(20, kFrame);
   EXPECT_NEAR(Position(runner).x, -1.0f, 1e-4f);
 
   runner->Continue();
   Frames(10, kFrame);
   EXPECT_NEAR(Position(runner).z, 0.4f, 1e-4f);
+}
+
+TEST_F(RunnerTest, TheSameDragSteersAndTiltsTheSameAtAnyFrameRate) {
+  struct Result {
+    float lateral;
+    float tilt;
+  };
+  auto play = [&](int framesPerSecond) {
+    engine.reset();
+    engine = std::make_unique<platform::Engine>();
+    Make<platform::TouchInput>("Input");
+    Make<Managers::ActionManager>("Hub");
+    core = platform::SceneObject::Create("Core")->AddComponent<Managers::CoreManager>();
+    core->autoStart = false;
+    SimpleRunnerController* runner = Runner();
+    runner->movementRange = 100;
+    runner->rotationMethod = SimpleRunnerController::RotationMethods::Rotate;
+    runner->rotationSensitivity = 600;
+    runner->rotationDeceleration = 0;
+    core->StartGame();
+    runner->Pause();
+    // 120 pixels to the right over half a second, in even steps of this frame rate.
+    const float frame = 1.0f / static_cast<float>(framesPerSecond);
+    const int steps = framesPerSecond / 2;
+    ScriptedInput script;
+    script.FingerDown(0.1, 0, {500, 500});
+    for (int i = 1; i <= steps; ++i) {
+      script.FingerMove(0.1 + frame * i, 0, {500 + 120.0f * i / steps, 500});
+    }
+    platform::InputSystem::Get().SetSource(std::make_unique<ScriptedInput>(std::move(script)));
+    Frames(framesPerSecond, frame);
+    return Result{Position(runner).x, runner->currentRotationAngle};
+  };
+  // 120 pixels × sensitivity 1 at 1/60 s a pixel: 2 units; 2 units × 600 / 60: 20 degrees.
+  for (int framesPerSecond : {30, 60, 120}) {
+    const Result result = play(framesPerSecond);
+    EXPECT_NEAR(result.lateral, 2.0f, 0.02f) << framesPerSecond << " fps";
+    EXPECT_NEAR(result.tilt, 20.0f, 0.2f) << framesPerSecond << " fps";
+  }
 }
 
 TEST_F(RunnerTest, ACharacterOffTheLineIsPulledIntoTheRangeAtTheFirstDrag) {
@@ -130,8 +169,8 @@ TEST_F(RunnerTest, InPhysicsModeTheBodyMovesInStepsAtTheSameSpeedAndStillSteers)
   Drag(10, 1, 0.1);
   Frames(48, kFrame);
   EXPECT_NEAR(Position(runner).z, 2.0f, 0.09f);
-  // The drag happened in a frame between steps; the next step carried it.
-  EXPECT_NEAR(Position(runner).x, 0.2f, 1e-4f);
+  // The drag happened in a frame between steps; the next step carried it (10 × 1/60).
+  EXPECT_NEAR(Position(runner).x, 10.0f / 60.0f, 1e-4f);
 }
 
 TEST_F(RunnerTest, TheFingerPictureFollowsTheMouseWhileItsKeyIsHeld) {

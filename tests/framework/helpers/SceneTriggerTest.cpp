@@ -1,6 +1,7 @@
 // Reactions to trigger volumes, contacts and key combinations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,29 @@ TEST_F(SceneTriggerTest, DestroyOnEnterRemovesTheVolumeRightAfterTheEvent) {
     Steps(2);
     EXPECT_EQ(journal.size(), test.listened ? 1u : 0u);
     EXPECT_FALSE(volume);
+  }
+}
+
+TEST_F(SceneTriggerTest, AOneShotVolumeFiresOnceWhenSeveralEnterInOneStep) {
+  for (const bool onEnter : {true, false}) {
+    SCOPED_TRACE(onEnter ? "destroy on enter" : "destroy on exit");
+    engine.reset();
+    engine = std::make_unique<platform::Engine>();
+    journal.clear();
+    Helpers::OnTrigger* trigger = Volume({"Player"});
+    (onEnter ? trigger->destroyOnEnter : trigger->destroyOnExit) = true;
+    std::vector<SceneObject*> balls;
+    for (float x : {-0.4f, 0.0f, 0.4f}) balls.push_back(Ball("Player", "Player", {x, 0, 0}));
+    Steps(2);
+    if (!onEnter) {
+      for (SceneObject* ball : balls)
+        ball->GetComponent<platform::RigidBody>()->position({10, 0, 0});
+      Steps(2);
+    }
+    const std::size_t fired = static_cast<std::size_t>(std::count_if(
+        journal.begin(), journal.end(),
+        [&](const std::string& entry) { return entry.starts_with(onEnter ? "enter" : "exit"); }));
+    EXPECT_EQ(fired, 1u) << ::testing::PrintToString(journal);
   }
 }
 

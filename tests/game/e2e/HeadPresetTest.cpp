@@ -132,7 +132,7 @@ TEST_F(RetunedPresetTest, EveryHeadTakesTheFilesValuesAtStartOnUnlockAndOnRegrow
   ASSERT_GT(unlocked, 0);
 
   Rank& strength = *Game::UpgradeManager::Instance()->chainStrength;
-  strength.Level(3);
+  strength.Level(strength.price.maxLevel - 1);
   strength.BuyNextLevel();
   Seconds(2 * kFrame);
   EXPECT_GT(ExpectHeadsTakeThePreset(Pegs()), unlocked)

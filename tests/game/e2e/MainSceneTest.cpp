@@ -9,7 +9,9 @@
 
 #include "framework/core/ActionManager.h"
 #include "framework/rank/Rank.h"
+#include "game/gameplay/FieldBounds.h"
 #include "game/gameplay/GameFigures.h"
+#include "game/gameplay/Player.h"
 #include "game/ui/UIUpgradeButtons.h"
 #include "tests/game/e2e/MainSceneFixture.h"
 
@@ -59,16 +61,21 @@ TEST_F(MainSceneTest, FingerDraggedUpWalksAtSpeedAndTheBoundsHoldTheAvatar) {
   EXPECT_FLOAT_EQ(to.x, from.x);
   Release();
 
-  // Up and to the right into the corner: x stops at the box face while z goes on.
+  // Up and to the right into the corner: x stops at the face of the field's own box
+  // while z goes on.
+  const platform::BoxCollider* box = Game::FieldBounds::CurrentBox();
+  ASSERT_NE(box, nullptr) << "the first field carries its bounds";
+  ASSERT_EQ(Game::RopePlayer::Instance()->playerAvatar->WalkableBox(), box);
+  const platform::Vec3 far = box->bounds().max();
   Press(kMiddle, kMiddle + platform::Normalize(Vec2(1, 0.4f)) * 200.0f);
   float lastZ = AvatarPosition().z;
   for (int i = 0; i < 12; ++i) {
     Seconds(0.5f);
     const platform::Vec3 at = AvatarPosition();
-    EXPECT_LE(at.x, 12.0f);
-    EXPECT_LE(at.z, 19.0f);
+    EXPECT_LE(at.x, far.x);
+    EXPECT_LE(at.z, far.z);
     if (i > 8) {
-      EXPECT_FLOAT_EQ(at.x, 12.0f) << "held at the box face";
+      EXPECT_FLOAT_EQ(at.x, far.x) << "held at the box face";
       EXPECT_GT(at.z, lastZ) << "slides along the edge";
     }
     lastZ = at.z;

@@ -7,6 +7,7 @@
 #include "game/gameplay/PegStrandColliderTrigger.h"
 #include "game/gameplay/Player.h"
 #include "game/gameplay/PlayerRange.h"
+#include "game/gameplay/RopeElementTrigger.h"
 #include "game/gameplay/RopePlayer.h"
 #include "game/gameplay/RopeTenser.h"
 #include "platform/math/Quaternion.h"
@@ -93,6 +94,22 @@ TEST_F(PegTest, CutPaysOneSecondLaterAndRegrowsAfterTheDelay) {
   EXPECT_EQ(platform::ObjectPool::Get().InUseCount(*pickup), 0u) << "the pickup went back";
 }
 
+TEST_F(PegTest, ACutWithoutAMoneyPickupStillPaysAndWarnsOnce) {
+  upgrades->SetIncome(1.5f);
+  Game::Peg* other = MakePeg(kind, Vec3(2, 0, 0));
+  for (Game::Peg* bare : {peg, other}) bare->moneyPrefab = nullptr;
+  Frames(1);
+  peg->CutHead();
+  other->CutHead();
+  Seconds(0.1f);
+  EXPECT_FLOAT_EQ(core->GameMoney(), 6) << "moneyValue 2 x Income 1.5, for each peg";
+  std::size_t warnings = 0;
+  for (const platform::LogEntry& entry : log.Entries()) {
+    if (entry.message.find("no money pickup") != std::string::npos) ++warnings;
+  }
+  EXPECT_EQ(warnings, 1u);
+}
+
 // A cut head flies up and away from the avatar, never back over it towards the camera
 // behind it.
 TEST_F(PegTest, ACutHeadFliesAwayFromTheAvatar) {
@@ -160,6 +177,30 @@ TEST_F(PegTest, AnIdlePegRestsUntilTheRopeNearsOrItIsCut) {
   EXPECT_TRUE(locked->enabled()) << "unlocking brings it back";
 }
 
+TEST_F(PegTest, APegRestsOnlyOnceEverySegmentOverlappingItHasLeft) {
+  Seconds(0.5f);
+  platform::Collider* stem = peg->headJoint->GetComponent<platform::BoxCollider>();
+  auto segment = [&](int first) {
+    // Far off, so that only the calls below tell the peg about it.
+    auto* trigger = Make<Game::RopeElementTrigger>("Segment");
+    trigger->transform()->position(Vec3(100, 0, 0));
+    trigger->SetupElement({first, first + 1, 0.1f}, nullptr, 0.2f);
+    return trigger;
+  };
+  Game::RopeElementTrigger* earlier = segment(3);
+  Game::RopeElementTrigger* later = segment(4);
+  earlier->OnTriggerEnter(*stem);
+  later->OnTriggerEnter(*stem);
+  later->OnTriggerExit(*stem);
+  EXPECT_TRUE(peg->IsNearestElement(earlier->element()));
+  peg->headJoint->GetComponent<platform::RigidBody>()->Sleep();
+  Frames(2);
+  EXPECT_TRUE(peg->enabled()) << "the earlier segment still overlaps the stem";
+  earlier->OnTriggerExit(*stem);
+  Frames(2);
+  EXPECT_FALSE(peg->enabled());
+}
+
 TEST_F(PegTest, RemoteJsonOverwritesOnlyTheFieldsItNames) {
   Game::PegCutParams params;
   params.Overwrite("{}", "Peg");
@@ -171,12 +212,33 @@ TEST_F(PegTest, RemoteJsonOverwritesOnlyTheFieldsItNames) {
   EXPECT_FLOAT_EQ(params.cutAngleReleased, 30);
   EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "unknown members are ignored";
 
-  params.Overwrite(R"({"cutAngleReleased": "steep", "cutAngleTensed": 12})", "Peg");
+  const std::size_t warningsBefore = log.Count(LogLevel::Warning);
+  const char* bad = R"({"cutAngleReleased": "steep", "cutAngleTensed": 12})";
+  params.Overwrite(bad, "Peg");
   EXPECT_FLOAT_EQ(params.cutAngleReleased, 30) << "a bad member keeps its field";
   EXPECT_FLOAT_EQ(params.cutAngleTensed, 12);
-  EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "Peg"));
+  params.Overwrite(bad, "Peg");
+  params.Overwrite(bad, "Peg");
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u) << "outside input: warned, the run goes on";
+  EXPECT_EQ(log.Count(LogLevel::Warning), warningsBefore + 1) << "one per document, not per peg";
+  EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "Peg: /cutAngleReleased"));
   params.Overwrite("not json", "Peg");
   EXPECT_FLOAT_EQ(params.cutAngleTensed, 12);
+  EXPECT_EQ(log.Count(LogLevel::Warning), warningsBefore + 2);
+}
+
+TEST_F(PegTest, RemoteThresholdsOutOfRangeAreReportedAndKeepTheirFields) {
+  Game::PegCutParams params;
+  params.Overwrite(R"({"cutAngleTensed": 1e39, "pegAngularSpeedThresholdTensed": 1e39,
+                       "cutAngleReleased": 40})",
+                   "Peg");
+  EXPECT_FLOAT_EQ(params.cutAngleTensed, 15);
+  EXPECT_FLOAT_EQ(params.pegAngularSpeedThresholdTensed, 13);
+  EXPECT_FLOAT_EQ(params.cutAngleReleased, 40) << "a good member still applies";
+  EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+  EXPECT_TRUE(log.ContainsFragment(LogLevel::Error,
+                                   "Remote value Peg: /cutAngleTensed: expected a value from -180 "
+                                   "to 180, found 1e+39"));
 }
 
 TEST_F(PegTest, RangeExitStraightensAPegWithAHeadOnly) {

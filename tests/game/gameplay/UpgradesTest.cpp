@@ -96,6 +96,19 @@ TEST_F(UpgradesTest, NoQualifyingKindRemembersAndAnnouncesNothing) {
   EXPECT_EQ(log.Count(platform::LogLevel::Error), 0u);
 }
 
+TEST_F(UpgradesTest, TheFirstKindMadeBreakableAfterAnEmptyFirstPushIsAnnounced) {
+  Game::PegData* middle = MakeKind(2);
+  MakePeg(middle);
+  Frames(1);
+  upgrades->SetChainStrength(0);
+  EXPECT_EQ(upgrades->LastPegDataUnlocked(), nullptr) << "nothing breakable yet";
+  upgrades->SetChainStrength(1);
+  EXPECT_EQ(Popups(), 0u);
+  upgrades->SetChainStrength(2);
+  EXPECT_EQ(upgrades->LastPegDataUnlocked(), middle);
+  EXPECT_EQ(Popups(), 1u) << "the purchase that first makes a kind breakable";
+}
+
 TEST_F(UpgradesTest, ALevelPlacedAfterTheFirstPushIsRememberedWithoutAnnouncing) {
   Frames(1);
   upgrades->SetChainStrength(0);

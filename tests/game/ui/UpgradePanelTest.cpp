@@ -1,6 +1,9 @@
 // The upgrade panel and its buttons (texts, clickability, paying before buying, maxed
 // buttons, transitions, destruction) and the unlock popup's timeline.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
 
 #include <functional>
 
@@ -8,8 +11,10 @@
 #include "game/ui/UIRankButton.h"
 #include "game/ui/UIUpgradeButtons.h"
 #include "game/ui/UpgradeCardLook.h"
+#include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/services/Haptics.h"
 #include "tests/game/support/GameFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace game_test {
 namespace {
@@ -84,6 +89,28 @@ TEST_F(UpgradePanelTest, ExactMoneyBuysTheLevelAndReportsIt) {
   EXPECT_EQ(report["event"], "progression");
   EXPECT_EQ(report["progression"], "Speed");
   EXPECT_EQ(report["score"], 1);
+}
+
+TEST_F(UpgradePanelTest, AProcessKilledBetweenPaymentAndLevelKeepsTheMoneyAndTheLevel) {
+  platform::testutil::TempFolder folder;
+  const std::filesystem::path file = folder / "preferences.sqlite";
+  platform::Prefs::Use(std::make_shared<platform::SqlitePreferenceStore>(file));
+  core->EarnMoney(10);
+  Frames(1);
+  UI::UIRankButton* button = panel->speedButton.Get();
+  ASSERT_TRUE(button->button->interactable);
+  EXPECT_EXIT(
+      {
+        // Dies where the payment is announced, before the level is bought.
+        hub->OnGameMoneyChanged.Add([](float) { _exit(3); });
+        button->button->Press();
+        _exit(4);
+      },
+      ::testing::ExitedWithCode(3), "");
+  platform::Prefs::Use(nullptr);
+  platform::SqlitePreferenceStore stored(file);
+  EXPECT_EQ(stored.GetFloat(Managers::CoreManager::MoneySaveKey, -1), 10.0f);
+  EXPECT_FALSE(stored.HasKey("speed_level"));
 }
 
 TEST_F(UpgradePanelTest, AClickThatCannotBePaidChangesNothing) {
@@ -163,6 +190,32 @@ TEST_F(UpgradePanelTest, PanelStartsHiddenAndShowsWithItsButtons) {
   EXPECT_FALSE(panel->incomeButton->sceneObject()->activeSelf());
   core->EarnMoney(10);
   EXPECT_TRUE(panel->incomeButton->button->interactable) << "a hidden button still refreshes";
+}
+
+TEST_F(UpgradePanelTest, AQuickReentryLeavesTheButtonsShownAndClickable) {
+  panel->SetActive(true);
+  Seconds(0.6f);
+  core->EarnMoney(10);
+  for (float away : {0.1f, 0.3f, 0.45f}) {
+    panel->SetActive(false);
+    Seconds(away);
+    panel->SetActive(true);
+    Seconds(0.6f);
+    for (const UI::UIRankButton* button :
+         {panel->incomeButton.Get(), panel->speedButton.Get(), panel->chainStrengthButton.Get(),
+          panel->chainLengthButton.Get()}) {
+      EXPECT_TRUE(button->sceneObject()->activeSelf()) << "back after " << away << " s";
+      EXPECT_EQ(button->transform()->localScale(), platform::Vec3(1.0f));
+    }
+  }
+  panel->incomeButton->button->Press();
+  EXPECT_EQ(income->Level(), 1);
+
+  panel->SetActive(true);
+  Seconds(0.2f);
+  panel->SetActive(false);
+  Seconds(0.6f);
+  EXPECT_FALSE(panel->incomeButton->sceneObject()->activeSelf()) << "a hide after a show wins";
 }
 
 TEST_F(UpgradePanelTest, DestroyedButtonsAndPanelAreNeverCalledAgain) {

@@ -2,6 +2,7 @@
 // nothing of the file left behind (no objects, no hooks run, no scene added).
 #include <gmock/gmock.h>
 
+#include <ostream>
 #include <utility>
 
 #include "platform/assets/AssetDatabase.h"
@@ -23,6 +24,11 @@ struct BrokenFile {
   /// Assets loaded before counting objects (they load fine and stay cached).
   std::vector<std::string> preload = {};
 };
+
+// Test listings name the case instead of dumping its bytes.
+void PrintTo(const BrokenFile& test, std::ostream* out) {
+  *out << test.name;
+}
 
 // Every scene starts with this object; its Target would log hooks if it came to life.
 const std::string kGood =
@@ -90,6 +96,22 @@ const BrokenFile kBrokenFiles[] = {
         {"type": "platform::Rope", "fields": {"substeps": 2147483647}}]})json"))},
      kFile + "/objects/1/components/0/fields/substeps: expected a value from 1 to 100, found "
              "2147483647"},
+    {"EnumBelowItsMembers",
+     {Scene(MoverWith(R"json({"mode": -1})json"))},
+     kFields + "mode: expected a value of AssetsTest::Mode: one of 0 (Idle), 1 (Run), 2 (Fly); "
+               "found -1"},
+    {"EnumPastItsMembers",
+     {Scene(MoverWith(R"json({"mode": 255})json"))},
+     kFields + "mode: expected a value of AssetsTest::Mode: one of 0 (Idle), 1 (Run), 2 (Fly); "
+               "found 255"},
+    {"EnumAtTheIntLimit",
+     {Scene(MoverWith(R"json({"mode": 2147483647})json"))},
+     kFields + "mode: expected a value of AssetsTest::Mode: one of 0 (Idle), 1 (Run), 2 (Fly); "
+               "found 2147483647"},
+    {"FloatBeyondAFloat",
+     {Scene(MoverWith(R"json({"weights": [1, -1e39]})json"))},
+     kFields + "weights/1: expected a value from -3.4028234663852886e+38 to "
+               "3.4028234663852886e+38, found -1e+39"},
     {"NumberBeyondADouble",
      {Scene(MoverWith(R"json({"speed": 1e999})json"))},
      kFile + "not valid JSON: number overflow parsing '1e999'"},
@@ -197,6 +219,29 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadErrorTest, ::testing::ValuesIn(kBrokenFiles)
                          [](const ::testing::TestParamInfo<BrokenFile>& test) {
                            return std::string(test.param.name);
                          });
+
+TEST_F(ContentTest, AChainOfTemplatesDeeperThanTheLimitFailsNamingItsStart) {
+  // Each template names the next, with no cycle: loading must not recurse 10,000 deep.
+  constexpr int kChain = 10000;
+  for (int i = 0; i < kChain; ++i) {
+    const std::string next = i + 1 < kChain ? R"(, {"template": "templates/T)" +
+                                                  std::to_string(i + 1) + R"(.json", "parent": 1})"
+                                            : "";
+    Write("templates/T" + std::to_string(i) + ".json", R"({"objects": [{"id": 1})" + next + "]}");
+  }
+  Write("scenes/Bad.json", SceneWith(R"json({"template": "templates/T0.json"})json"));
+  const std::size_t liveBefore = platform::Object::LiveCount();
+  EXPECT_EQ(SceneManager::LoadScene("scenes/Bad.json", LoadSceneMode::Additive), nullptr);
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_THAT(Errors().front(),
+              ::testing::HasSubstr("templates/T0.json needs files nested more than 64 deep (at "
+                                   "templates/T64.json)"));
+  EXPECT_EQ(platform::Object::LiveCount(), liveBefore);
+
+  // A chain within the limit loads.
+  Write("templates/T40.json", R"({"objects": [{"id": 1}]})");
+  EXPECT_NE(platform::AssetDatabase::Current().LoadTemplate("templates/T0.json"), nullptr);
+}
 
 TEST_F(ContentTest, ABrokenTemplateIsNotCachedAndLoadsOnceMended) {
   Write("templates/Peg.json", R"json({"objects": [{"name": "Peg", "tag": 5}]})json");

@@ -24,6 +24,9 @@ PLATFORM_REGISTER_TYPE(OtherAsset, "AssetsTest::OtherAsset") {
   type.Base<platform::DataAsset>().Field("value", &OtherAsset::value);
 }
 
+PLATFORM_REGISTER_ENUM(Mode, "AssetsTest::Mode", {"Idle", Mode::Idle}, {"Run", Mode::Run},
+                       {"Fly", Mode::Fly});
+
 PLATFORM_REGISTER_TYPE(Mover, "AssetsTest::Mover") {
   type.Base<platform::Component>()
       .Field("speed", &Mover::speed)

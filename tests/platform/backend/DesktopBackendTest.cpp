@@ -50,6 +50,8 @@ using testutil::Picture;
 namespace fs = std::filesystem;
 
 const fs::path kReferences = fs::path(ROPEFIELD_TEST_DIR) / "reference";
+// A scene with nothing in it, for the tests that build what they draw.
+const std::string kEmptyStage = (fs::path(ROPEFIELD_TEST_DIR) / "EmptyStage.json").string();
 
 Picture ToPicture(const FrameImage& frame) {
   return Picture{frame.width, frame.height, frame.rgba};
@@ -184,7 +186,7 @@ TEST_F(DesktopBackendTest, AfterBootTheMainSceneShowsTheFieldAndTheHudWithoutSta
   ExpectLikeReference(frame, "main");
 
   const SceneObject* avatar = SceneObject::Find("Avatar");
-  const SceneObject* peg = SceneObject::Find("Basic 2");
+  const SceneObject* peg = SceneObject::Find("Basic Peg 2");
   ASSERT_NE(avatar, nullptr);
   ASSERT_NE(peg, nullptr);
   const std::uint8_t* body = PixelAt(frame, *_backend, avatar->transform()->position());
@@ -274,7 +276,7 @@ int Brightness(const std::uint8_t* pixel) {
 // A lit field: a peg's shadow darkens the ground beside it, the rope and the particles
 // show in their colours where the camera projects them, and a peg head in its colour.
 TEST_F(DesktopBackendTest, ShadowsRopesAndParticlesShowWhereTheCameraProjectsThem) {
-  Start("scenes/Default.json");
+  Start(kEmptyStage);
   testutil::RenderedField field(9, 2.0f);
   Run(2);
   const Picture frame = Frame();
@@ -297,7 +299,7 @@ TEST_F(DesktopBackendTest, ShadowsRopesAndParticlesShowWhereTheCameraProjectsThe
 // A world label draws its text where the camera sees its object, without a canvas, and
 // stops when it is disabled.
 TEST_F(DesktopBackendTest, AWorldLabelShowsItsTextWhereTheCameraSeesItsObject) {
-  Start("scenes/Default.json");
+  Start(kEmptyStage);
   testutil::RenderedField field(1, 2.0f);
   SceneObject* tag = SceneObject::Create("Tag");
   tag->transform()->position(Vec3(0, 2, 0));
@@ -326,7 +328,7 @@ TEST_F(DesktopBackendTest, AWorldLabelShowsItsTextWhereTheCameraSeesItsObject) {
 // it through a shader the renderer does not have is reported once and passes the fogged
 // image on unchanged.
 TEST_F(DesktopBackendTest, TheHeightFogEffectMixesFogIntoTheLowScene) {
-  Start("scenes/Default.json");
+  Start(kEmptyStage);
   testutil::RenderedField field(9, 2.0f);
   Run(1);
   const Vec3 farGround(0, 0, 15);
@@ -371,7 +373,7 @@ TEST_F(DesktopBackendTest, ASpriteShowsItsPartOfTheTexture) {
   }
   const fs::path texture = _data / "sprite.png";
   ASSERT_TRUE(stbi_write_png(texture.string().c_str(), 4, 2, 4, pixels.data(), 16));
-  Start("scenes/Default.json");
+  Start(kEmptyStage);
   Sprite sprite;
   sprite.texture = texture.string();
   sprite.textureRect = Vec4(2, 1, 2, 1);  // the right half's upper row (from the lower left)
@@ -403,7 +405,7 @@ TEST_F(DesktopBackendTest, AMaterialsTextureShowsOnItsMeshAndAMissingOneLeavesTh
   const fs::path halves = _data / "halves.png";
   ASSERT_TRUE(stbi_write_png(halves.string().c_str(), 64, 64, 4, pixels.data(), 64 * 4));
   CaptureLog log;
-  Start("scenes/Default.json");
+  Start(kEmptyStage);
   testutil::RenderedField field(1, 2.0f);
   field.ground.color(Color::white);
   field.ground.mainTexture(halves.string());
@@ -511,7 +513,7 @@ std::unique_ptr<ScriptedInput> ScriptedDrag(const std::vector<std::pair<int, int
 // A mouse drag in the window is the same finger 0, at the same screen points and in the
 // same frames, as a scripted finger in the simulator.
 TEST_F(DesktopBackendTest, AMouseDragIsTheScriptedFingerZero) {
-  Start("scenes/Default.json");
+  Start(kEmptyStage);
   // The window system's own pointer events (the pointer entering the new window) come first.
   Run(2);
   // Window pixels (from the top left) of the drag, one step a frame.
@@ -595,7 +597,7 @@ TEST_F(DesktopBackendTest, AMouseDragMovesTheAvatarAsTheScriptedFingerDoes) {
 }
 
 TEST_F(DesktopBackendTest, TouchesTakeTheLowestFreeFingersAndKeysReachTheKeyInput) {
-  Start("scenes/Default.json");
+  Start(kEmptyStage);
   SDL_Event press = MouseEvent(SDL_MOUSEBUTTONDOWN, 270, 480);
   SDL_PushEvent(&press);
   SDL_Event touch{};

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,17 @@ struct StepCase {
   int frames;
   int expectedFixedSteps;
 };
+
+// A case's name from its figures ("Frames60Hz_Scale50pct_Step20ms"), for test names and
+// listings instead of a dump of its bytes.
+std::string Label(const StepCase& test) {
+  auto rounded = [](float value) { return std::to_string(std::lround(value)); };
+  return "Frames" + rounded(1.0f / test.frameDelta) + "Hz_Scale" + rounded(test.timeScale * 100) +
+         "pct_Step" + rounded(test.fixedDelta * 1000) + "ms";
+}
+void PrintTo(const StepCase& test, std::ostream* out) {
+  *out << Label(test);
+}
 
 class FixedSteps : public ::testing::TestWithParam<StepCase> {};
 
@@ -43,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Frames, FixedSteps,
                                            StepCase{1.0f / 60, 0.5f, 0.02f, 120, 50},
                                            StepCase{1.0f / 60, 0.0f, 0.02f, 30, 0},
                                            StepCase{1.0f / 60, 1.0f, 0.01f, 60, 100},
-                                           StepCase{1.0f / 30, 2.0f, 0.02f, 30, 100}));
+                                           StepCase{1.0f / 30, 2.0f, 0.02f, 30, 100}),
+                         [](const auto& test) { return Label(test.param); });
 
 TEST(FrameLoop, MaximumDeltaCapsAStall) {
   Engine engine;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ struct ChoiceCase {
   std::optional<std::string> dataDir, xdgDataHome, home;  // relative to the temp folder
   std::string expected;
 };
+
+// Test listings name the case instead of dumping its bytes.
+void PrintTo(const ChoiceCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class DataFolderChoiceTest : public DataFolderTest,
                              public ::testing::WithParamInterface<ChoiceCase> {};

@@ -149,5 +149,19 @@ TYPED_TEST(PreferenceStoreContract, DeleteKeyAndDeleteAll) {
   EXPECT_EQ(store.GetInt("a", 0), 9);
 }
 
+TYPED_TEST(PreferenceStoreContract, ABatchIsSeenInsideAndKeptAfter) {
+  PreferenceStore& store = *this->instance;
+  store.SetFloat("main_money", 10);
+  const bool committed = store.Batch([&] {
+    store.SetFloat("main_money", store.GetFloat("main_money", 0) - 10);
+    EXPECT_EQ(store.GetFloat("main_money", -1), 0) << "reads inside see the new value";
+    store.Batch([&] { store.SetInt("speed_level", 1); });
+    store.DeleteKey("absent");
+  });
+  EXPECT_TRUE(committed);
+  EXPECT_EQ(store.GetFloat("main_money", -1), 0);
+  EXPECT_EQ(store.GetInt("speed_level", 0), 1);
+}
+
 }  // namespace
 }  // namespace platform

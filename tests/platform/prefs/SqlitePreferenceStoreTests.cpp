@@ -1,13 +1,17 @@
-// The file store: persistence, crash-safe journaling, damaged files and unwritable folders.
+// The file store: persistence, crash-safe journaling and batches, failed writes, damaged
+// files, links, read-only and unwritable folders.
 #include "platform/core/Log.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -101,11 +105,119 @@ TEST_F(SqlitePreferenceStoreTest, AnEmptyFileIsANewStore) {
   EXPECT_FALSE(std::filesystem::exists(folder / "preferences.sqlite.damaged-1"));
 }
 
+TEST_F(SqlitePreferenceStoreTest, ABatchReachesTheFileWholeOrNotAtAllWhenTheProcessDies) {
+  {
+    auto store = Open();
+    store->SetFloat("main_money", 137997.0f);
+    store->SetInt("income_level", 48);
+  }
+  // The process dies inside the batch, after the payment and before the level, then after it.
+  struct Kill {
+    bool afterCommit;
+    float money;
+    int level;
+  };
+  for (const Kill kill : {Kill{false, 137997.0f, 48}, Kill{true, 14013.0f, 49}}) {
+    EXPECT_EXIT(
+        {
+          auto store = Open();
+          store->Batch([&] {
+            store->SetFloat("main_money", 14013.0f);
+            if (!kill.afterCommit) _exit(3);
+            store->SetInt("income_level", 49);
+          });
+          _exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    auto store = Open();
+    EXPECT_EQ(store->GetFloat("main_money", 0), kill.money) << kill.afterCommit;
+    EXPECT_EQ(store->GetInt("income_level", 0), kill.level) << kill.afterCommit;
+  }
+}
+
+TEST_F(SqlitePreferenceStoreTest, AFailedWriteKeepsItsValueIsReportedOnceAndIsWrittenAgain) {
+  auto store = Open();
+  store->SetFloat("main_money", 2.0f);
+  // Another writer holds the file, so every write of the store fails as on a full disk.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store->SetFloat("main_money", 2487.0f);
+  EXPECT_FALSE(store->Batch([&] { store->SetInt("income_level", 3); }));
+  EXPECT_EQ(store->GetFloat("main_money", 0), 2487.0f) << "the money in hand is not re-read";
+  EXPECT_EQ(store->GetInt("income_level", 0), 3);
+  EXPECT_TRUE(store->HasUnsavedChanges());
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "reported once, not per write";
+  EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "kept in memory and written again"));
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  store->SetInt("game_level", 7);
+  EXPECT_FALSE(store->HasUnsavedChanges());
+  EXPECT_TRUE(log.ContainsFragment(LogLevel::Info, "is written again"));
+  SqlitePreferenceStore reader(file);
+  EXPECT_EQ(reader.GetFloat("main_money", 0), 2487.0f);
+  EXPECT_EQ(reader.GetInt("income_level", 0), 3);
+  EXPECT_EQ(reader.GetInt("game_level", 0), 7);
+}
+
+TEST_F(SqlitePreferenceStoreTest, ALinkIsNeverFollowedWhereverItPoints) {
+  WriteBytes(folder / "outside.txt", "outside");
+  for (const char* target : {"outside.txt", "missing.sqlite"}) {
+    std::filesystem::remove(file);
+    std::filesystem::create_symlink(folder / target, file);
+    CaptureLog links;
+    {
+      auto store = Open();
+      EXPECT_FALSE(store->IsPersistent()) << target;
+      store->SetInt("a", 1);
+      EXPECT_EQ(store->GetInt("a", 0), 1);
+    }
+    EXPECT_TRUE(links.ContainsFragment(LogLevel::Error, "symbolic link")) << target;
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+  }
+  EXPECT_EQ(ReadBytes(folder / "outside.txt"), "outside");
+  EXPECT_FALSE(std::filesystem::exists(folder / "missing.sqlite"));
+}
+
+TEST_F(SqlitePreferenceStoreTest, AReadOnlyFolderReadsTheSavedProgressAndSaysSo) {
+  {
+    auto store = Open();
+    store->SetInt("game_level", 12);
+    store->SetFloat("main_money", 99.5f);
+  }
+  const std::string saved = ReadBytes(file);
+  chmod(file.c_str(), 0444);
+  chmod(folder.Path().c_str(), 0555);
+  EXPECT_EXIT(
+      {
+        // Root writes through permission bits: the child gives up root to see them.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        CaptureLog readOnly;
+        auto store = Open();
+        store->SetInt("game_level", 13);
+        const bool read = store->GetFloat("main_money", 0) == 99.5f &&
+                          store->GetInt("game_level", 0) == 13 && !store->IsPersistent();
+        const bool said =
+            readOnly.ContainsFragment(LogLevel::Warning, "saved preferences are read");
+        _exit(read && said && readOnly.Count(LogLevel::Error) == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  chmod(folder.Path().c_str(), 0755);
+  EXPECT_EQ(ReadBytes(file), saved);
+  EXPECT_EQ(Open()->GetInt("game_level", 0), 12);
+}
+
 struct DamagedCase {
   const char* name;
   std::function<void(const std::filesystem::path&)> make;
   const char* fault;
 };
+
+// Test listings name the case instead of dumping its bytes.
+void PrintTo(const DamagedCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 std::vector<DamagedCase> DamagedCases() {
   return {
@@ -206,6 +318,11 @@ struct UnwritableCase {
   const char* blocker;  // made a regular file so that the store's path cannot be a database
   const char* storePath;
 };
+
+// Test listings name the case instead of dumping its bytes.
+void PrintTo(const UnwritableCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class UnwritableTest : public SqlitePreferenceStoreTest,
                        public ::testing::WithParamInterface<UnwritableCase> {};

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "tests/platform/rope/RopeFixture.h"
@@ -49,6 +50,11 @@ struct WhipCase {
   const char* name;
   int substeps;
 };
+
+// Test listings name the case instead of dumping its bytes.
+void PrintTo(const WhipCase& test, std::ostream* out) {
+  *out << test.name;
+}
 
 class WhippingRopeTest : public RopeTest, public ::testing::WithParamInterface<WhipCase> {};
 

@@ -115,4 +115,22 @@ TEST_F(ServiceBridgesTest, AnUnwritableLogWarnsOnceAndPlayGoesOn) {
   }
 }
 
+TEST_F(ServiceBridgesTest, ALinkAtTheLogIsNeverWrittenThrough) {
+  servicestest::WriteBytes(data / "outside.txt", "outside");
+  const std::filesystem::path file = data / EventLog::kFileName;
+  for (const char* target : {"outside.txt", "missing.txt"}) {
+    SCOPED_TRACE(target);
+    std::filesystem::remove(file);
+    std::filesystem::create_symlink(data / target, file);
+    EventLog::Use(std::make_shared<EventLogFile>(file));
+    CaptureLog log;
+    PublishingService::GameplayStarted();
+    PublishingService::GameplayStarted();
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "is a symbolic link; it is not followed"));
+  }
+  EXPECT_EQ(servicestest::ReadBytes(data / "outside.txt"), "outside");
+  EXPECT_FALSE(std::filesystem::exists(data / "missing.txt"));
+}
+
 }  // namespace

@@ -2,7 +2,8 @@
 // A validator for the part of JSON Schema (draft 7) the content schema uses: type,
 // properties, additionalProperties, required, items, minItems, maxItems, enum, const,
 // anyOf, oneOf, allOf, if/then/else, pattern, minimum, maximum and local $ref. Enough
-// to hold content files to the schema in tests without a validator library.
+// to hold content files to the generated schema (tests, `content apply`) without a
+// validator library.
 #include <cmath>
 #include <regex>
 #include <string>
@@ -10,10 +11,9 @@
 
 #include "apps/content/ContentFormat.h"
 
-namespace content_test {
+namespace content_tool {
 
-using content_tool::Document;
-
+/// Holds values to a schema document, which must outlive it.
 class SchemaValidator {
  public:
   explicit SchemaValidator(const Document& root) : _root(root) {}
@@ -129,4 +129,4 @@ class SchemaValidator {
   const Document& _root;
 };
 
-}  // namespace content_test
+}  // namespace content_tool
