@@ -1,6 +1,7 @@
 #include "game/gameplay/FieldLook.h"
 
 #include "game/gameplay/FieldBounds.h"
+
 #include "platform/core/SceneObject.h"
 #include "platform/render/Material.h"
 
@@ -33,10 +34,13 @@ void Place(platform::Transform* piece, float x, float z, const platform::Vec3& s
 
 }  // namespace
 
+const platform::BoxCollider* FieldLook::DrawnBounds() const {
+  if (const platform::BoxCollider* field = FieldBounds::CurrentBox()) return field;
+  return bounds.Get();
+}
+
 void FieldLook::LateUpdate() {
-  // The field in play carries its own box; the authored one stands in without it.
-  const platform::BoxCollider* box = FieldBounds::CurrentBox();
-  if (!box) box = bounds.Get();
+  const platform::BoxCollider* box = DrawnBounds();
   if (!box) return;
   const platform::Bounds area = box->bounds();
   if (area.center == _drawn.center && area.extents == _drawn.extents) return;

@@ -84,7 +84,7 @@ TEST(SimRun, BalanceWritesTheTimelinePlotsAndSummary) {
   // Gameplay starts under the boot's loading screen; the timeline when it lifts.
   const nlohmann::json& timeline = run.report["timeline"];
   EXPECT_LT(timeline["gameStartedAt"].get<double>(), 1.0);
-  EXPECT_GE(timeline["startedAt"].get<double>(), 4.5);
+  EXPECT_GE(timeline["startedAt"].get<double>(), 1.5);  // the shipped boot's minimum wait
   for (const char* file :
        {"timeline.csv", "samples.csv", "balance.png", "balance.svg", "summary.md"}) {
     EXPECT_TRUE(std::filesystem::exists(folder / "balance" / file)) << file;

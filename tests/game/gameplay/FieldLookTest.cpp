@@ -2,6 +2,7 @@
 // just outside each edge, and new bounds are drawn anew.
 #include <gtest/gtest.h>
 
+#include "game/gameplay/FieldBounds.h"
 #include "game/gameplay/FieldLook.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -96,6 +97,22 @@ TEST_F(FieldLookTest, MissingPiecesAndBoundsAreSkipped) {
   box->size(Vec3(20, 1, 20));
   engine.RunFrame(1.0f / 60.0f);
   EXPECT_NEAR(look->kerbNear->position().z, -5.2f, 1e-4f) << "no bounds: left as drawn";
+}
+
+// A level's own bounds win over the scene's while that level lives.
+TEST_F(FieldLookTest, TheCurrentFieldsBoundsAreDrawnWhileItLives) {
+  box->size(Vec3(24, 4, 38));
+  platform::SceneObject* level = platform::SceneObject::Create("Level");
+  level->transform()->position(Vec3(0, 0, 5));
+  level->AddComponent<platform::BoxCollider>()->size(Vec3(16, 4, 20));
+  level->AddComponent<Game::FieldBounds>();
+  engine.RunFrame(1.0f / 60.0f);
+  EXPECT_NEAR(look->kerbFar->position().z, 5 + 10 + 0.2f, 1e-4f);
+  EXPECT_NEAR(look->surface->localScale().x, 1.6f, 1e-4f);
+  platform::Object::Destroy(level);
+  engine.RunFrame(1.0f / 60.0f);
+  engine.RunFrame(1.0f / 60.0f);
+  EXPECT_NEAR(look->kerbFar->position().z, 19 + 0.2f, 1e-4f) << "back to the scene's bounds";
 }
 
 }  // namespace
