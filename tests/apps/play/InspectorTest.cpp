@@ -14,6 +14,7 @@
 #include "game/gameplay/Peg.h"
 #include "game/gameplay/PegData.h"
 #include "game/gameplay/Player.h"
+#include "game/gameplay/UpgradeManager.h"
 #include "platform/app/AppSession.h"
 #include "platform/backend/desktop/DesktopBackend.h"
 #include "platform/core/Find.h"
@@ -196,14 +197,17 @@ TEST_F(InspectorTest, ASavedMoneyValueChangesOnlyThatValueAndPaysAfterARestart) 
   ASSERT_TRUE(basic);
   inspector->Select(basic);
   Frames(1);
-  TypeInto("PegData.moneyValue", "4");
-  ASSERT_FLOAT_EQ(basic->moneyValue, 4.0f);
+  ASSERT_NE(basic->moneyValue, 7.0f);
+  TypeInto("PegData.moneyValue", "7");
+  ASSERT_FLOAT_EQ(basic->moneyValue, 7.0f);
   Click(Centre("Save to content"));
   EXPECT_NE(inspector->saveMessage().find("saved"), std::string::npos) << inspector->saveMessage();
   session.reset();
 
+  // The authored value's text, whatever it was, becomes 7; nothing else changes.
   std::string expected = original;
-  expected.replace(expected.find("\"moneyValue\": 1"), 15, "\"moneyValue\": 4");
+  const std::size_t value = expected.find("\"moneyValue\": ") + 14;
+  expected.replace(value, expected.find_first_of(",\n}", value) - value, "7");
   EXPECT_EQ(platform::testutil::ReadBytes(asset), expected);
 
   // The next run loads the saved kind and pays it for a cut.
@@ -220,12 +224,12 @@ TEST_F(InspectorTest, ASavedMoneyValueChangesOnlyThatValueAndPaysAfterARestart) 
     if (!cut && peg->data && peg->data->path() == "assets/pegs/Basic.json") cut = peg;
   }
   ASSERT_TRUE(cut);
-  EXPECT_FLOAT_EQ(cut->data->moneyValue, 4.0f);
+  EXPECT_FLOAT_EQ(cut->data->moneyValue, 7.0f);
   auto* core = Managers::CoreManager::Instance();
   const float before = core->GameMoney();
   cut->CutHead();
   Frames(180);
-  EXPECT_FLOAT_EQ(core->GameMoney() - before, 4.0f);
+  EXPECT_FLOAT_EQ(core->GameMoney() - before, 7.0f * Game::UpgradeManager::Instance()->Income());
   EXPECT_EQ(session->ExitCode(), 0);
 }
 

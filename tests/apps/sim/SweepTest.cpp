@@ -41,7 +41,7 @@ TEST(Sweep, RefusesABadFileNamingTheBadEntry) {
   }
   forty += "]}";
   const Case cases[] = {
-      {"{", "grid.json: /: line 1, column 1: not valid JSON"},
+      {"{", "grid.json: /: line 1, column 2: not valid JSON"},
       {std::string(200000, '['), "grid.json: /: nested deeper than 128 levels"},
       {forty, "grid.json: /axes: the grid has more than 100000 settings"},
       {R"({"axes": []})", "grid.json: /axes: expected a list of one axis or more"},

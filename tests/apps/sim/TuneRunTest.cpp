@@ -115,7 +115,13 @@ TEST(TuneRun, FindsPayoutsThatMeetTheFirstMinutesTargetsAndThePatchApplies) {
   EXPECT_TRUE(std::filesystem::exists(folder / "out/tune.png"));
   const std::string csv = ReadBytes(folder / "out/tune.csv");
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 13) << csv;
-  EXPECT_NE(csv.find("\n1,1,1,3,"), std::string::npos) << "the start is the first candidate";
+  // The start is the first candidate: the shipped payouts.
+  const auto payout = [&](const char* kind) {
+    const json asset = json::parse(ReadBytes(folder / "content/assets/pegs" / kind));
+    return std::to_string(asset["fields"]["moneyValue"].get<int>());
+  };
+  const std::string start = "\n1,1," + payout("Basic.json") + "," + payout("Sturdy.json") + ",";
+  EXPECT_NE(csv.find(start), std::string::npos) << start << " in\n" << csv;
 
   const json patch = json::parse(ReadBytes(folder / "out/best.patch.json"));
   ASSERT_TRUE(patch.contains("assets/pegs/Basic.json")) << patch.dump();

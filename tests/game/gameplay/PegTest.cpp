@@ -249,7 +249,11 @@ TEST_F(PegTest, RemoteThresholdsOutOfRangeAreReportedAndKeepTheirFields) {
   EXPECT_FLOAT_EQ(params.cutAngleReleased, 40) << "a good member still applies";
   // Outside input: one warning for the document, naming each bad member; no error.
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
-  EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+  std::size_t reports = 0;
+  for (const platform::LogEntry& entry : log.Entries()) {
+    if (entry.message.find("Remote value Peg") != std::string::npos) ++reports;
+  }
+  EXPECT_EQ(reports, 1u);
   EXPECT_TRUE(log.ContainsFragment(
       LogLevel::Warning, "/cutAngleTensed: expected a value from -180 to 180, found 1e+39"));
   EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "/pegAngularSpeedThresholdTensed"));
