@@ -89,15 +89,24 @@ TEST(TidyFloats, WritesTheShortestDecimalOfTheFloat) {
             "[0.1,1,\"x\"]");
 }
 
-// A change the loader would refuse is not written: the file keeps its bytes, and the
-// message is the loader's, naming the file.
-TEST(SaveChanges, AValueTheLoaderRefusesLeavesTheFileUntouched) {
+// A content folder of its own, with an asset folder, for one save.
+class SaveChangesTest : public ::testing::Test {
+ protected:
+  SaveChangesTest() {
+    platform::ContentRoot::Set(folder.Path());
+    std::filesystem::create_directories(folder / "assets");
+  }
+  ~SaveChangesTest() override { platform::ContentRoot::Set({}); }
+
   platform::testutil::TempFolder folder;
   platform::CaptureLog quiet;
   platform::Engine engine;
-  platform::ContentRoot::Set(folder.Path());
   const std::string text = "{\"type\": \"Game::PegData\", \"fields\": {\"moneyValue\": 1}}\n";
-  std::filesystem::create_directories(folder / "assets");
+};
+
+// A change the loader would refuse is not written: the file keeps its bytes, and the
+// message is the loader's, naming the file.
+TEST_F(SaveChangesTest, AValueTheLoaderRefusesLeavesTheFileUntouched) {
   platform::testutil::WriteBytes(folder / "assets/Kind.json", text);
   std::vector<Change> changes{
       Change{{Kind::Asset, "assets/Kind.json", "", -1, 0}, "moneyValue", "", Document("lots")}};
@@ -112,18 +121,11 @@ TEST(SaveChanges, AValueTheLoaderRefusesLeavesTheFileUntouched) {
   EXPECT_TRUE(inspector::SaveChanges(changes, message)) << message;
   EXPECT_EQ(platform::testutil::ReadBytes(folder / "assets/Kind.json"),
             "{\"type\": \"Game::PegData\", \"fields\": {\"moneyValue\": 2.5}}\n");
-  platform::ContentRoot::Set({});
 }
 
 // What the content tool refuses to write, the inspector refuses too: the file (or the
 // link's target) keeps its bytes and the message names the file and why.
-TEST(SaveChanges, ALinkOrAReadOnlyFileIsRefusedAndKeptAsItWas) {
-  platform::testutil::TempFolder folder;
-  platform::CaptureLog quiet;
-  platform::Engine engine;
-  platform::ContentRoot::Set(folder.Path());
-  const std::string text = "{\"type\": \"Game::PegData\", \"fields\": {\"moneyValue\": 1}}\n";
-  std::filesystem::create_directories(folder / "assets");
+TEST_F(SaveChangesTest, ALinkOrAReadOnlyFileIsRefusedAndKeptAsItWas) {
   platform::testutil::WriteBytes(folder / "Target.json", text);
   std::filesystem::create_symlink(folder / "Target.json", folder / "assets/Linked.json");
   platform::testutil::WriteBytes(folder / "assets/ReadOnly.json", text);
@@ -146,7 +148,6 @@ TEST(SaveChanges, ALinkOrAReadOnlyFileIsRefusedAndKeptAsItWas) {
         std::filesystem::exists(folder / (std::string(refused.file) + ".inspector-check.json")));
   }
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "assets/Linked.json"));
-  platform::ContentRoot::Set({});
 }
 
 }  // namespace
