@@ -13,6 +13,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/internal/BulletConvert.h"
+#include "platform/physics/internal/LiveCollider.h"
 #include "platform/physics/internal/ShapeOverlap.h"
 #include "platform/physics/internal/World.h"
 
@@ -27,10 +28,6 @@ constexpr float kContactOffset = 0.01f;
 Collider* ChildCollider(const Actor& actor, int index) {
   if (index >= 0 && index < static_cast<int>(actor.colliders.size())) return actor.colliders[index];
   return actor.colliders.size() == 1 ? actor.colliders.front() : nullptr;
-}
-
-Collider* LiveCollider(ObjectId id) {
-  return dynamic_cast<Collider*>(Object::Resolve(id));
 }
 
 Vec3 VelocityAt(const btCollisionObject* object, const btVector3& point) {
@@ -367,7 +364,7 @@ void ForEachListener(Collider& self, std::uint32_t hook, Call&& call) {
   }
   // By id: a hook may destroy any listener, or the colliders themselves.
   listeners.ForEach([&call](ObjectId id) {
-    auto* component = dynamic_cast<Component*>(Object::Resolve(id));
+    auto* component = static_cast<Component*>(Object::Resolve(id));
     return !component || !component->isActiveAndEnabled() || call(*component);
   });
 }
