@@ -166,12 +166,12 @@ void ContactTracker::CollectPairs() {
     if (count == 0) continue;
     const auto* actor0 = static_cast<const Actor*>(manifold->getBody0()->getUserPointer());
     const auto* actor1 = static_cast<const Actor*>(manifold->getBody1()->getUserPointer());
+    // Only pairs of real bodies have manifolds: trigger overlaps come from their tests.
     if (!actor0 || !actor1) continue;
-    const bool trigger = actor0->kind == ActorKind::Trigger || actor1->kind == ActorKind::Trigger;
     float nearest = manifold->getContactPoint(0).getDistance();
     for (int p = 1; p < count; ++p)
       nearest = std::min(nearest, manifold->getContactPoint(p).getDistance());
-    if (nearest >= (trigger ? 0.0f : kContactOffset)) continue;
+    if (nearest >= kContactOffset) continue;
     const btManifoldPoint& point = manifold->getContactPoint(0);
     Collider* collider0 = ChildCollider(*actor0, point.m_index0);
     Collider* collider1 = ChildCollider(*actor1, point.m_index1);
@@ -181,7 +181,7 @@ void ContactTracker::CollectPairs() {
                                          collider1->sceneObject()->layer())) {
       continue;
     }
-    ColliderPair pair = MakePair(*collider0, *collider1, trigger);
+    ColliderPair pair = MakePair(*collider0, *collider1, false);
     pair.manifold = manifold;
     pair.found = static_cast<std::uint32_t>(_scratchPairs.size());
     _scratchPairs.push_back(pair);
