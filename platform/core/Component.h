@@ -20,13 +20,18 @@ class RoutineHandle;
 class Collider;
 struct Contact;
 
-/// Which per-frame hooks a component type overrides. The loop keeps one dense list
-/// per hook and puts a component only in the lists of hooks its type overrides.
+/// Which hooks a component type overrides. The loop keeps one dense list per frame
+/// hook and puts a component only in the lists of hooks its type overrides; physics
+/// tests trigger overlaps only where a component hears them, and tells only the
+/// components that override the trigger or contact hooks.
 enum HookBits : std::uint32_t {
   kHookStart = 1u << 0,
   kHookUpdate = 1u << 1,
   kHookFixedUpdate = 1u << 2,
   kHookLateUpdate = 1u << 3,
+  kHookTrigger = 1u << 4,
+  kHookContact = 1u << 5,
+  kFrameHooks = kHookStart | kHookUpdate | kHookFixedUpdate | kHookLateUpdate,
 };
 
 /// A behaviour attached to a scene object, which owns it. Hooks are called by the
@@ -129,6 +134,14 @@ constexpr std::uint32_t HookMaskOf() {
     mask |= kHookFixedUpdate;
   if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
     mask |= kHookLateUpdate;
+  using TriggerHook = void (Component::*)(Collider&);
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook> ||
+                !std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>)
+    mask |= kHookTrigger;
+  using ContactHook = void (Component::*)(const Contact&);
+  if constexpr (!std::is_same_v<decltype(&T::OnContactBegin), ContactHook> ||
+                !std::is_same_v<decltype(&T::OnContactEnd), ContactHook>)
+    mask |= kHookContact;
   return mask;
 }
 

@@ -169,7 +169,7 @@ void Engine::RunPendingStarts() {
 void Engine::ComponentBecameLive(Component& component) {
   const std::uint32_t mask = component._hookMask;
   if (!component._started) {
-    if (mask == 0) {
+    if ((mask & kFrameHooks) == 0) {
       component._started = true;
     } else {
       _startList.Add(component);

@@ -86,6 +86,9 @@ class Collider : public Component {
   // Advances on every registration with the world; pairs sort by it.
   std::uint64_t _registration = 0;
   Vec3 _builtScale{1.0f};
+  // Whether a component hears this collider's trigger overlaps, as of step _heardStep.
+  std::uint64_t _heardStep = 0;
+  bool _heard = false;
 };
 
 }  // namespace platform

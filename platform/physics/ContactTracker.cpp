@@ -13,6 +13,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/internal/BulletConvert.h"
+#include "platform/physics/internal/LiveCollider.h"
+#include "platform/physics/internal/ShapeOverlap.h"
 #include "platform/physics/internal/World.h"
 
 namespace platform::physics {
@@ -26,10 +28,6 @@ constexpr float kContactOffset = 0.01f;
 Collider* ChildCollider(const Actor& actor, int index) {
   if (index >= 0 && index < static_cast<int>(actor.colliders.size())) return actor.colliders[index];
   return actor.colliders.size() == 1 ? actor.colliders.front() : nullptr;
-}
-
-Collider* LiveCollider(ObjectId id) {
-  return dynamic_cast<Collider*>(Object::Resolve(id));
 }
 
 Vec3 VelocityAt(const btCollisionObject* object, const btVector3& point) {
@@ -63,10 +61,100 @@ bool SamePair(const ColliderPair& x, const ColliderPair& y) {
 
 }  // namespace
 
+ColliderPair ContactTracker::MakePair(const Collider& first, const Collider& second, bool trigger) {
+  const bool firstIsLower = first._registration < second._registration;
+  const Collider& lower = firstIsLower ? first : second;
+  const Collider& higher = firstIsLower ? second : first;
+  ColliderPair pair;
+  pair.a = lower.id();
+  pair.b = higher.id();
+  pair.orderA = lower._registration;
+  pair.orderB = higher._registration;
+  pair.trigger = trigger;
+  pair.aIsBody0 = firstIsLower;
+  return pair;
+}
+
+namespace {
+
+bool HearsTriggers(const SceneObject& object) {
+  for (const auto& component : object.components()) {
+    if (component->hookMask() & kHookTrigger) return true;
+  }
+  return false;
+}
+
+// The actor's colliders with their shapes, or nothing while the actor has no compound
+// of them (a body without colliders).
+bool HasChildShapes(const Actor& actor, const btCollisionObject& object) {
+  return actor.compound && object.getCollisionShape() == actor.compound.get() &&
+         actor.compound->getNumChildShapes() == static_cast<int>(actor.colliders.size());
+}
+
+}  // namespace
+
 bool ContactTracker::PairOrder(const ColliderPair& x, const ColliderPair& y) {
   if (x.orderA != y.orderA) return x.orderA < y.orderA;
   if (x.orderB != y.orderB) return x.orderB < y.orderB;
   return x.trigger < y.trigger;
+}
+
+// Those on its own object and on its body's hear it, as ForEachListener delivers. Whether
+// they are enabled does not matter here: a listener enabled while an overlap lasts must
+// not hear an enter the collider had before.
+bool ContactTracker::HasTriggerListener(Collider& collider) const {
+  if (collider._heardStep == _step) return collider._heard;
+  const SceneObject* own = collider.sceneObject();
+  bool heard = HearsTriggers(*own);
+  if (!heard) {
+    const RigidBody* body = collider.attachedRigidbody();
+    heard = body && body->sceneObject() != own && HearsTriggers(*body->sceneObject());
+  }
+  collider._heardStep = _step;
+  collider._heard = heard;
+  return heard;
+}
+
+bool ContactTracker::TestTriggerPair(btCollisionDispatcher& dispatcher,
+                                     const btCollisionObject& object0,
+                                     const btCollisionObject& object1) {
+  const auto* actor0 = static_cast<const Actor*>(object0.getUserPointer());
+  const auto* actor1 = static_cast<const Actor*>(object1.getUserPointer());
+  if (!actor0 || !actor1) return false;
+  if (actor0->kind != ActorKind::Trigger && actor1->kind != ActorKind::Trigger) return false;
+  if (!dispatcher.needsCollision(&object0, &object1)) return true;
+  if (!HasChildShapes(*actor0, object0) || !HasChildShapes(*actor1, object1)) return true;
+  const btCompoundShape& compound0 = *actor0->compound;
+  const btCompoundShape& compound1 = *actor1->compound;
+  for (std::size_t i = 0; i < actor0->colliders.size(); ++i) {
+    Collider& collider0 = *actor0->colliders[i];
+    const bool heard0 = HasTriggerListener(collider0);
+    const int child0 = static_cast<int>(i);
+    const btCollisionShape& shape0 = *compound0.getChildShape(child0);
+    btTransform pose0;
+    btVector3 low0, high0;
+    bool placed0 = false;
+    for (std::size_t j = 0; j < actor1->colliders.size(); ++j) {
+      Collider& collider1 = *actor1->colliders[j];
+      // An overlap no component hears needs no test: its events would reach no one.
+      if (!heard0 && !HasTriggerListener(collider1)) continue;
+      const int child1 = static_cast<int>(j);
+      const btCollisionShape& shape1 = *compound1.getChildShape(child1);
+      if (!World::ChildPairCollides(&shape0, &shape1)) continue;
+      if (!placed0) {
+        pose0 = object0.getWorldTransform() * compound0.getChildTransform(child0);
+        shape0.getAabb(pose0, low0, high0);
+        placed0 = true;
+      }
+      const btTransform pose1 = object1.getWorldTransform() * compound1.getChildTransform(child1);
+      btVector3 low1, high1;
+      shape1.getAabb(pose1, low1, high1);
+      if (!TestAabbAgainstAabb2(low0, high0, low1, high1)) continue;
+      if (!ShapesOverlap(shape0, pose0, shape1, pose1)) continue;
+      _triggerOverlaps.push_back(MakePair(collider0, collider1, true));
+    }
+  }
+  return true;
 }
 
 void ContactTracker::CollectPairs() {
@@ -78,12 +166,12 @@ void ContactTracker::CollectPairs() {
     if (count == 0) continue;
     const auto* actor0 = static_cast<const Actor*>(manifold->getBody0()->getUserPointer());
     const auto* actor1 = static_cast<const Actor*>(manifold->getBody1()->getUserPointer());
+    // Only pairs of real bodies have manifolds: trigger overlaps come from their tests.
     if (!actor0 || !actor1) continue;
-    const bool trigger = actor0->kind == ActorKind::Trigger || actor1->kind == ActorKind::Trigger;
     float nearest = manifold->getContactPoint(0).getDistance();
     for (int p = 1; p < count; ++p)
       nearest = std::min(nearest, manifold->getContactPoint(p).getDistance());
-    if (nearest >= (trigger ? 0.0f : kContactOffset)) continue;
+    if (nearest >= kContactOffset) continue;
     const btManifoldPoint& point = manifold->getContactPoint(0);
     Collider* collider0 = ChildCollider(*actor0, point.m_index0);
     Collider* collider1 = ChildCollider(*actor1, point.m_index1);
@@ -93,18 +181,17 @@ void ContactTracker::CollectPairs() {
                                          collider1->sceneObject()->layer())) {
       continue;
     }
-    const bool firstIsLower = collider0->_registration < collider1->_registration;
-    ColliderPair pair;
-    pair.a = firstIsLower ? collider0->id() : collider1->id();
-    pair.b = firstIsLower ? collider1->id() : collider0->id();
-    pair.orderA = firstIsLower ? collider0->_registration : collider1->_registration;
-    pair.orderB = firstIsLower ? collider1->_registration : collider0->_registration;
-    pair.trigger = trigger;
+    ColliderPair pair = MakePair(*collider0, *collider1, false);
     pair.manifold = manifold;
-    pair.aIsBody0 = firstIsLower;
     pair.found = static_cast<std::uint32_t>(_scratchPairs.size());
     _scratchPairs.push_back(pair);
   }
+  for (ColliderPair& pair : _triggerOverlaps) {
+    pair.found = static_cast<std::uint32_t>(_scratchPairs.size());
+    _scratchPairs.push_back(pair);
+  }
+  _triggerOverlaps.clear();
+  ++_step;
   const auto less = &ContactTracker::PairOrder;
   // Of a pair's several manifolds the first found describes the contact (the order a
   // stable sort keeps, without the buffer it takes).
@@ -261,27 +348,30 @@ class ListenerIds {
   std::vector<ObjectId> _far;
 };
 
-// The objects that hear about a collider's overlaps: its own and its body's.
+// The objects that hear about a collider's overlaps: its own and its body's. Only
+// components whose type overrides the hooks (`hook`) are told; the others' are empty.
 template <class Call>
-void ForEachListener(Collider& self, Call&& call) {
+void ForEachListener(Collider& self, std::uint32_t hook, Call&& call) {
   ListenerIds listeners;
   SceneObject* own = self.sceneObject();
-  for (const auto& component : own->components()) listeners.Add(component->id());
+  for (const auto& component : own->components()) {
+    if (component->hookMask() & hook) listeners.Add(component->id());
+  }
   if (RigidBody* body = self.attachedRigidbody(); body && body->sceneObject() != own) {
     for (const auto& component : body->sceneObject()->components()) {
-      listeners.Add(component->id());
+      if (component->hookMask() & hook) listeners.Add(component->id());
     }
   }
   // By id: a hook may destroy any listener, or the colliders themselves.
   listeners.ForEach([&call](ObjectId id) {
-    auto* component = dynamic_cast<Component*>(Object::Resolve(id));
+    auto* component = static_cast<Component*>(Object::Resolve(id));
     return !component || !component->isActiveAndEnabled() || call(*component);
   });
 }
 
 void DeliverTrigger(Collider& self, Collider& other, bool enter) {
   const ObjectId otherId = other.id();
-  ForEachListener(self, [&](Component& component) {
+  ForEachListener(self, kHookTrigger, [&](Component& component) {
     Collider* still = LiveCollider(otherId);
     if (!still) return false;
     if (enter) {
@@ -296,7 +386,7 @@ void DeliverTrigger(Collider& self, Collider& other, bool enter) {
 void DeliverContact(Collider& self, const Contact& contact, bool begin) {
   const ObjectId otherId = contact.collider->id();
   const ObjectId selfId = self.id();
-  ForEachListener(self, [&](Component& component) {
+  ForEachListener(self, kHookContact, [&](Component& component) {
     if (!LiveCollider(otherId) || !LiveCollider(selfId)) return false;
     if (begin) {
       component.OnContactBegin(contact);

@@ -13,6 +13,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/internal/LiveCollider.h"
 #include "platform/physics/internal/World.h"
 
 namespace platform::physics {
@@ -22,10 +23,6 @@ namespace {
 // Beyond the contact threshold the step pads the bounds it tests with, what an awake
 // body's estimate of its coming motion may miss (damping and torques are left out).
 constexpr float kMotionSlack = 0.01f;
-
-Collider* LiveCollider(ObjectId id) {
-  return dynamic_cast<Collider*>(Object::Resolve(id));
-}
 
 }  // namespace
 

@@ -194,12 +194,34 @@ void InstallLayerHooks(bool (*collides)(const btCollisionShape*, const btCollisi
 
 }  // namespace
 
+// The dispatcher of one world: a pair with a trigger goes to the contact tracker's
+// overlap test, every other pair through the library's contact generation.
+class WorldDispatcher final : public btCollisionDispatcher {
+ public:
+  WorldDispatcher(btCollisionConfiguration* configuration, ContactTracker& contacts)
+      : btCollisionDispatcher(configuration), _contacts(contacts) {
+    setNearCallback(&WorldDispatcher::Near);
+  }
+
+ private:
+  static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                   const btDispatcherInfo& info) {
+    const auto& object0 = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto& object1 = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    auto& self = static_cast<WorldDispatcher&>(dispatcher);
+    if (self._contacts.TestTriggerPair(dispatcher, object0, object1)) return;
+    defaultNearCallback(pair, dispatcher, info);
+  }
+
+  ContactTracker& _contacts;
+};
+
 // ---------------------------------------------------------------------------------------
 // Construction
 
 World::World(PhysicsWorld& owner) : _owner(owner) {
   _configuration = std::make_unique<btDefaultCollisionConfiguration>();
-  _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
+  _dispatcher = std::make_unique<WorldDispatcher>(_configuration.get(), _contacts);
   _pairs = std::make_unique<PairCache>();
   _broadphase = std::make_unique<btDbvtBroadphase>(_pairs.get());
   _solver = std::make_unique<btSequentialImpulseConstraintSolver>();

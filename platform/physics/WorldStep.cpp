@@ -13,6 +13,26 @@
 
 namespace platform::physics {
 
+namespace {
+
+// Type tests through the reflection table: cheaper than a dynamic_cast on every
+// component of every moved transform, and exact, as each collider kind and the body
+// are registered with their base.
+Collider* AsCollider(Component& component) {
+  return component.Type().IsA(Collider::StaticType()) ? static_cast<Collider*>(&component)
+                                                      : nullptr;
+}
+
+RigidBody* BodyOf(const SceneObject& object) {
+  for (const auto& component : object.components()) {
+    if (&component->Type() == &RigidBody::StaticType())
+      return static_cast<RigidBody*>(component.get());
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void World::Step() {
   Flush();
   if (_dampingStep != 0.0f && _dampingStep != Time::fixedDeltaTime()) {
@@ -56,7 +76,7 @@ void World::TakeMove(Transform& transform, const Actor& owner) {
   // A trigger on the same transform is an actor of its own: taking the move for the
   // owner would leave it behind, so it follows now.
   for (const auto& component : transform.sceneObject()->components()) {
-    auto* collider = dynamic_cast<Collider*>(component.get());
+    Collider* collider = AsCollider(*component);
     if (collider && collider->_world == &_owner && collider->_actor && collider->_actor != &owner &&
         collider->_actor->kind == ActorKind::Trigger && collider->_actor->transform == &transform) {
       PlaceActor(*collider->_actor);
@@ -71,10 +91,10 @@ void World::Watch(Transform& transform) {
 void World::RefreshWatch(Transform& transform) {
   if (transform.watcher() != this) return;
   SceneObject* object = transform.sceneObject();
-  auto* body = object->GetComponent<RigidBody>();
+  RigidBody* body = BodyOf(*object);
   if (body && body->_world == &_owner) return;
   for (const auto& component : object->components()) {
-    auto* collider = dynamic_cast<Collider*>(component.get());
+    Collider* collider = AsCollider(*component);
     if (collider && collider->_world == &_owner) return;
   }
   transform.watcher(nullptr);
@@ -98,12 +118,12 @@ void World::SyncFromTransforms() {
 
 void World::SyncMoved(Transform& moved) {
   SceneObject* object = moved.sceneObject();
-  if (auto* body = object->GetComponent<RigidBody>();
+  if (RigidBody* body = BodyOf(*object);
       body && body->_world == &_owner && body->_actor && body->_actor->transform == &moved) {
     PlaceActor(*body->_actor);
   }
   for (const auto& component : object->components()) {
-    auto* collider = dynamic_cast<Collider*>(component.get());
+    Collider* collider = AsCollider(*component);
     if (!collider || collider->_world != &_owner || !collider->_actor) continue;
     Actor& actor = *collider->_actor;
     if (actor.kind != ActorKind::Body && actor.transform == &moved) PlaceActor(actor);
