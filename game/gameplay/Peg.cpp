@@ -114,13 +114,11 @@ void Peg::Start() {
     Subscribe(strength->OnLevelChanged, [this](int level) { OnChainStrengthChanged(level); });
   }
   const PegData* kind = data.Get();
-  if (kind && kind->staticPrefab && staticParent) {
-    _staticVariant = platform::SceneObject::Instantiate(*kind->staticPrefab, staticParent.Get());
-  }
   if (platform::Text* text = levelText.Get(); text && kind && text->sceneObject()->activeSelf()) {
     text->text = "L." + std::to_string(kind->minChainStrengthRankLevel);
   }
-  Restore();
+  Restore(HeadGrowth::LooksOnly);
+  _freshStem = true;
   FetchCutParams();
   OnChainStrengthChanged(strength ? strength->Level() : 0);
 }
@@ -151,6 +149,7 @@ void Peg::SetDynamic(bool value) {
   if (joint) joint->sceneObject()->SetActive(value);
   if (staticParent) staticParent->sceneObject()->SetActive(!value);
   if (lockIcon) lockIcon->sceneObject()->SetActive(!value);
+  if (!value) MakeLookAlike();
   std::vector<ColorizeRenderers*> colorizers;
   sceneObject()->GetComponentsInChildren(colorizers);
   for (ColorizeRenderers* colorizer : colorizers) {
@@ -159,6 +158,16 @@ void Peg::SetDynamic(bool value) {
     } else {
       colorizer->SetRendererColorsDisabled();
     }
+  }
+}
+
+void Peg::MakeLookAlike() {
+  // Made when the peg is first shown locked, not at start: most pegs of a field never
+  // are, and each copy holds objects, colliders and materials of its own.
+  if (_staticVariant) return;
+  const PegData* kind = data.Get();
+  if (kind && kind->staticPrefab && staticParent) {
+    _staticVariant = platform::SceneObject::Instantiate(*kind->staticPrefab, staticParent.Get());
   }
 }
 
@@ -191,7 +200,9 @@ void Peg::Update() {
     return;
   }
   if (_overlappingElements.empty() && !IsCutting()) {
-    if (const platform::RigidBody* stem = _headJointRigidbody.Get(); stem && stem->IsSleeping()) {
+    // A stem moved by code wakes at the next step.
+    if (const platform::RigidBody* stem = _headJointRigidbody.Get();
+        stem && stem->IsSleeping() && !stem->transform()->moveQueued()) {
       enabled(false);
       return;
     }
@@ -203,6 +214,19 @@ void Peg::Update() {
   } else {
     CheckAngle(params->cutAngleReleased);
     CheckSpin(params->pegAngularSpeedThresholdReleased);
+  }
+}
+
+void Peg::FixedUpdate() {
+  if (!_freshStem) return;
+  _freshStem = false;
+  // A fresh stem stands still in its joint's rest pose: it starts asleep, as it would
+  // settle, rather than awake through the simulation's stillness delay. Before the
+  // first step it has never been simulated; anything that touches or moves it in the
+  // step wakes it.
+  if (platform::RigidBody* stem = _headJointRigidbody.Get();
+      stem && _overlappingElements.empty() && !IsCutting()) {
+    stem->Sleep();
   }
 }
 
@@ -261,10 +285,21 @@ platform::Routine Peg::CutRoutine() {
   if (RopePlayer* rope = RopePlayer::Instance()) rope->TryLightHaptic();
   co_await platform::WaitSeconds(restoreDelay);
   FixRotation();
-  Restore();
+  Restore(HeadGrowth::WholeHead);
 }
 
-void Peg::Restore() {
+namespace {
+
+void GrowIn(platform::Transform& grown) {
+  const platform::Vec3 fullScale = grown.localScale();
+  grown.localScale(platform::Vec3(0.0f));
+  platform::tween::ScaleLocal(&grown, fullScale, kRegrowSeconds)
+      .SetEase(platform::tween::Ease::OutBack);
+}
+
+}  // namespace
+
+void Peg::Restore(HeadGrowth growth) {
   const PegData* kind = data.Get();
   platform::ConfigurableJoint* joint = headJoint.Get();
   if (kind && kind->headPrefab && joint) {
@@ -280,10 +315,13 @@ void Peg::Restore() {
       if (const int alive = platform::Physics::NameToLayer("PegHeadAlive"); alive >= 0) {
         copy->layer(alive);
       }
-      const platform::Vec3 fullScale = prefab.transform()->localScale();
-      copy->transform()->localScale(platform::Vec3(0.0f));
-      platform::tween::ScaleLocal(copy->transform(), fullScale, kRegrowSeconds)
-          .SetEase(platform::tween::Ease::OutBack);
+      if (growth == HeadGrowth::LooksOnly) {
+        // The collider comes at full size, so the resting stem it belongs to is not
+        // reshaped awake; what is drawn grows in as a whole head would.
+        for (platform::Transform* look : copy->transform()->children()) GrowIn(*look);
+      } else {
+        GrowIn(*copy->transform());
+      }
     }
   }
   onPegRestored.Raise();
