@@ -232,9 +232,6 @@ void RigidBody::Sleep() {
   rigid->setLinearVelocity(btVector3(0.0f, 0.0f, 0.0f));
   rigid->setAngularVelocity(btVector3(0.0f, 0.0f, 0.0f));
   rigid->setActivationState(ISLAND_SLEEPING);
-  // The library wakes a sleeper that has counted no still time (a body fresh in the
-  // world); one put to sleep counts as still for the whole delay.
-  rigid->setDeactivationTime(gDeactivationTime);
 }
 
 void RigidBody::WakeUp() {
