@@ -1,5 +1,6 @@
 #include "apps/sim/BotPolicy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -54,14 +55,16 @@ std::optional<std::size_t> BotPolicy::WantedButton(const BotView& view) {
   return cheapest;
 }
 
-std::optional<std::size_t> BotPolicy::BestPeg(const BotView& view,
-                                              const std::optional<Vec3>& avoid) {
+std::optional<std::size_t> BotPolicy::BestPeg(const BotView& view, const std::deque<Vec3>& avoid) {
   std::optional<std::size_t> best;
   float bestScore = -std::numeric_limits<float>::infinity();
   for (std::size_t i = 0; i < view.pegs.size(); ++i) {
     const PegSight& peg = view.pegs[i];
     if (!peg.unlocked) continue;
-    if (avoid && GroundDistance(peg.position, *avoid) < 1.0f) continue;
+    if (std::any_of(avoid.begin(), avoid.end(),
+                    [&](Vec3 place) { return GroundDistance(peg.position, place) < 1.0f; })) {
+      continue;
+    }
     const float score = peg.value / (GroundDistance(peg.position, view.avatar) + 3.0f) *
                         (peg.hasHead ? 1.0f : 1.0f / 3.0f);
     if (score > bestScore) {
@@ -124,6 +127,7 @@ BotIntent BotPolicy::Buy(const BotView& view) {
 BotIntent BotPolicy::PressNext(const BotView& view) {
   _goal = Goal::Harvest;
   _target.reset();
+  _recentTargets.clear();
   const bool settled =
       _lastNextRect && SameRect(*_lastNextRect, view.nextRect) && view.nextRect.width > 1;
   _lastNextRect = view.nextRect;
@@ -149,9 +153,12 @@ BotIntent BotPolicy::Harvest(const BotView& view) {
   const bool reached = _target && GroundDistance(*_target, view.avatar) < kReachDistance;
   const bool tired = _target && view.time - _targetSince > kTargetPatienceSeconds;
   if (!_target || reached || tired) {
-    if (_target) _lastTarget = _target;
-    const auto best = BestPeg(view, _lastTarget);
-    const auto any = best ? best : BestPeg(view, std::nullopt);
+    if (_target) {
+      _recentTargets.push_back(*_target);
+      if (_recentTargets.size() > kRecentTargets) _recentTargets.pop_front();
+    }
+    const auto best = BestPeg(view, _recentTargets);
+    const auto any = best ? best : BestPeg(view, {});
     if (!any) return {};
     _target = view.pegs[*any].position;
     _targetSince = view.time;

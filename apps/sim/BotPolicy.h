@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -22,7 +23,9 @@ struct BotIntent {
 ///   rectangle has settled, one tap per `kTapInterval`).
 /// - Harvest: walk toward the best unlocked peg, the one with the highest payout per
 ///   distance (value / (distance + 3); pegs without their head count a third), so the
-///   rope trailing behind sweeps through it; on reaching it, pick the next one.
+///   rope trailing behind sweeps through it; on reaching it, pick the next one, never one
+///   of the last kRecentTargets it walked to (two rich neighbours would otherwise have it
+///   shuttling between them, a step each way, with the rope never sweeping anything).
 /// - Shop: when the money covers the upgrade it wants, walk to the upgrade zone. It wants
 ///   a chain-strength level that opens a kind standing locked on the field first,
 ///   otherwise the cheapest track that is not maxed.
@@ -36,6 +39,7 @@ struct BotIntent {
 class BotPolicy {
  public:
   static constexpr double kTapInterval = 0.3;
+  static constexpr std::size_t kRecentTargets = 3;
   enum class Goal { Harvest, Shop, Buy };
 
   BotIntent Decide(const BotView& view);
@@ -43,10 +47,10 @@ class BotPolicy {
 
   /// The button the bot wants next, if any is not maxed (index into view.buttons).
   static std::optional<std::size_t> WantedButton(const BotView& view);
-  /// The peg to walk to, if any is unlocked (index into view.pegs); `avoid` excludes
-  /// pegs within a unit of a place.
+  /// The peg to walk to, if any is unlocked (index into view.pegs); pegs within a unit of
+  /// a place in `avoid` are left out.
   static std::optional<std::size_t> BestPeg(const BotView& view,
-                                            const std::optional<platform::Vec3>& avoid);
+                                            const std::deque<platform::Vec3>& avoid);
 
  private:
   BotIntent Harvest(const BotView& view);
@@ -58,7 +62,8 @@ class BotPolicy {
   Goal _goal = Goal::Harvest;
   bool _leftZoneSinceVisit = true;
   std::optional<platform::Vec3> _target;
-  std::optional<platform::Vec3> _lastTarget;
+  /// The last targets walked to, newest at the back (at most kRecentTargets).
+  std::deque<platform::Vec3> _recentTargets;
   double _targetSince = 0;
   double _lastTap = -1;
   std::vector<platform::Rect> _lastRects;

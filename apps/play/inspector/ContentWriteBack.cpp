@@ -10,6 +10,7 @@
 #include "platform/assets/ContentRoot.h"
 #include "platform/assets/JsonFile.h"
 #include "platform/assets/SceneBuilder.h"
+#include "platform/core/DataFile.h"
 #include "platform/core/Engine.h"
 
 namespace inspector {
@@ -174,14 +175,12 @@ bool SaveChanges(const std::vector<Change>& changes, std::string& message) {
     message = "not saved: " + error;
     return false;
   }
-  std::error_code failed;
-  // The file keeps its mode; only its text changes.
-  std::filesystem::permissions(check.file, std::filesystem::status(location.file).permissions(),
-                               failed);
-  if (!failed) std::filesystem::rename(check.file, location.file, failed);
-  if (failed) {
-    std::filesystem::remove(check.file, ignored);
-    message = "cannot replace " + location.display + ": " + failed.message();
+  std::filesystem::remove(check.file, ignored);
+  // The same guarded replace as the content tool's: never through a link, never over a
+  // read-only file, nor over an edit made since the text was read; the file keeps its mode.
+  if (!platform::ReplaceEditedFile(location.file, result, &text, error)) {
+    ReplaceAll(error, location.file.string(), location.display);
+    message = "not saved: " + error;
     return false;
   }
   message = "saved " + std::to_string(changes.size()) + " change(s) to " + location.display;

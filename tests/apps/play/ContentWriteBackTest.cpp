@@ -89,15 +89,24 @@ TEST(TidyFloats, WritesTheShortestDecimalOfTheFloat) {
             "[0.1,1,\"x\"]");
 }
 
-// A change the loader would refuse is not written: the file keeps its bytes, and the
-// message is the loader's, naming the file.
-TEST(SaveChanges, AValueTheLoaderRefusesLeavesTheFileUntouched) {
+// A content folder of its own, with an asset folder, for one save.
+class SaveChangesTest : public ::testing::Test {
+ protected:
+  SaveChangesTest() {
+    platform::ContentRoot::Set(folder.Path());
+    std::filesystem::create_directories(folder / "assets");
+  }
+  ~SaveChangesTest() override { platform::ContentRoot::Set({}); }
+
   platform::testutil::TempFolder folder;
   platform::CaptureLog quiet;
   platform::Engine engine;
-  platform::ContentRoot::Set(folder.Path());
   const std::string text = "{\"type\": \"Game::PegData\", \"fields\": {\"moneyValue\": 1}}\n";
-  std::filesystem::create_directories(folder / "assets");
+};
+
+// A change the loader would refuse is not written: the file keeps its bytes, and the
+// message is the loader's, naming the file.
+TEST_F(SaveChangesTest, AValueTheLoaderRefusesLeavesTheFileUntouched) {
   platform::testutil::WriteBytes(folder / "assets/Kind.json", text);
   std::vector<Change> changes{
       Change{{Kind::Asset, "assets/Kind.json", "", -1, 0}, "moneyValue", "", Document("lots")}};
@@ -112,7 +121,33 @@ TEST(SaveChanges, AValueTheLoaderRefusesLeavesTheFileUntouched) {
   EXPECT_TRUE(inspector::SaveChanges(changes, message)) << message;
   EXPECT_EQ(platform::testutil::ReadBytes(folder / "assets/Kind.json"),
             "{\"type\": \"Game::PegData\", \"fields\": {\"moneyValue\": 2.5}}\n");
-  platform::ContentRoot::Set({});
+}
+
+// What the content tool refuses to write, the inspector refuses too: the file (or the
+// link's target) keeps its bytes and the message names the file and why.
+TEST_F(SaveChangesTest, ALinkOrAReadOnlyFileIsRefusedAndKeptAsItWas) {
+  platform::testutil::WriteBytes(folder / "Target.json", text);
+  std::filesystem::create_symlink(folder / "Target.json", folder / "assets/Linked.json");
+  platform::testutil::WriteBytes(folder / "assets/ReadOnly.json", text);
+  std::filesystem::permissions(folder / "assets/ReadOnly.json", std::filesystem::perms::owner_read);
+  const struct {
+    const char* file;
+    const char* cause;
+    std::filesystem::path kept;
+  } cases[] = {{"assets/Linked.json", "symbolic link", folder / "Target.json"},
+               {"assets/ReadOnly.json", "read-only", folder / "assets/ReadOnly.json"}};
+  for (const auto& refused : cases) {
+    std::vector<Change> changes{
+        Change{{Kind::Asset, refused.file, "", -1, 0}, "moneyValue", "", Document(2)}};
+    std::string message;
+    EXPECT_FALSE(inspector::SaveChanges(changes, message)) << refused.file;
+    EXPECT_NE(message.find(refused.file), std::string::npos) << message;
+    EXPECT_NE(message.find(refused.cause), std::string::npos) << message;
+    EXPECT_EQ(platform::testutil::ReadBytes(refused.kept), text) << refused.file;
+    EXPECT_FALSE(
+        std::filesystem::exists(folder / (std::string(refused.file) + ".inspector-check.json")));
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "assets/Linked.json"));
 }
 
 }  // namespace

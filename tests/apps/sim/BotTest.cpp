@@ -88,6 +88,28 @@ TEST(BotPolicy, WalksToTheBestUnlockedPegAndThenToAnother) {
   EXPECT_LT(intent.direction.y, 0);
 }
 
+// Two rich pegs a step apart and a third far off: after the two, the bot walks to the
+// third instead of shuttling between the neighbours with its rope swept through nothing.
+TEST(BotPolicy, LeavesTwoNeighbouringPegsForAnotherOnceItHasVisitedBoth) {
+  BotPolicy policy;
+  BotView view = Field();
+  view.pegs = {
+      {.position = Vec3(1, 0, 0), .value = 10, .unlocked = true, .hasHead = true},
+      {.position = Vec3(2, 0, 0), .value = 10, .unlocked = true, .hasHead = true},
+      {.position = Vec3(2, 0, -6), .value = 10, .unlocked = true, .hasHead = true},
+  };
+  const Vec2 expected[] = {Vec2(1, 0), Vec2(1, 0), Vec2(0, -1)};
+  const Vec3 standing[] = {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(2, 0, 0)};
+  for (int step = 0; step < 3; ++step) {
+    view.time = step;
+    view.avatar = standing[step];
+    const BotIntent intent = policy.Decide(view);
+    ASSERT_EQ(intent.kind, Kind::Steer) << "step " << step;
+    EXPECT_NEAR(intent.direction.x, expected[step].x, 1e-5) << "step " << step;
+    EXPECT_NEAR(intent.direction.y, expected[step].y, 1e-5) << "step " << step;
+  }
+}
+
 TEST(BotPolicy, ShopsForAChainStrengthThatOpensALockedKindFirst) {
   BotView view = Field();
   EXPECT_EQ(BotPolicy::WantedButton(view), 2u);
