@@ -32,6 +32,7 @@ PLATFORM_REGISTER_TYPE(Game::Peg, "Game::Peg") {
       .Field("headJoint", &Peg::headJoint)
       .Field("staticParent", &Peg::staticParent)
       .Field("lockIcon", &Peg::lockIcon)
+      .Field("lockPrefab", &Peg::lockPrefab)
       .Field("restoreDelay", &Peg::restoreDelay)
       .Range(0, 3600)
       .Field("destroyForce", &Peg::destroyForce)
@@ -113,10 +114,7 @@ void Peg::Start() {
   if (strength) {
     Subscribe(strength->OnLevelChanged, [this](int level) { OnChainStrengthChanged(level); });
   }
-  const PegData* kind = data.Get();
-  if (platform::Text* text = levelText.Get(); text && kind && text->sceneObject()->activeSelf()) {
-    text->text = "L." + std::to_string(kind->minChainStrengthRankLevel);
-  }
+  LabelLevel();
   Restore(HeadGrowth::LooksOnly);
   _freshStem = true;
   FetchCutParams();
@@ -148,8 +146,11 @@ void Peg::SetDynamic(bool value) {
   if (baseParent) baseParent->sceneObject()->SetActive(value);
   if (joint) joint->sceneObject()->SetActive(value);
   if (staticParent) staticParent->sceneObject()->SetActive(!value);
+  if (!value) {
+    MakeLookAlike();
+    MakeLock();
+  }
   if (lockIcon) lockIcon->sceneObject()->SetActive(!value);
-  if (!value) MakeLookAlike();
   std::vector<ColorizeRenderers*> colorizers;
   sceneObject()->GetComponentsInChildren(colorizers);
   for (ColorizeRenderers* colorizer : colorizers) {
@@ -168,6 +169,22 @@ void Peg::MakeLookAlike() {
   const PegData* kind = data.Get();
   if (kind && kind->staticPrefab && staticParent) {
     _staticVariant = platform::SceneObject::Instantiate(*kind->staticPrefab, staticParent.Get());
+  }
+}
+
+void Peg::MakeLock() {
+  // Like the look-alike: only a peg shown locked needs its lock.
+  if (lockIcon || !lockPrefab) return;
+  platform::SceneObject* lock = platform::SceneObject::Instantiate(*lockPrefab, transform());
+  lockIcon = lock->transform();
+  levelText = lock->GetComponentInChildren<platform::Text>();
+  LabelLevel();
+}
+
+void Peg::LabelLevel() {
+  const PegData* kind = data.Get();
+  if (platform::Text* text = levelText.Get(); text && kind && text->sceneObject()->activeSelf()) {
+    text->text = "L." + std::to_string(kind->minChainStrengthRankLevel);
   }
 }
 

@@ -45,6 +45,9 @@ class Peg final : public platform::Component, public Core::Interfaces::IAction {
   /// Parent of the look-alike, shown while locked.
   platform::Ref<platform::Transform> staticParent;
   platform::Ref<platform::Transform> lockIcon;
+  /// Made under the peg as `lockIcon` (its first Text becoming `levelText`) the first
+  /// time the peg is shown locked, when no lock icon is set.
+  platform::Ref<platform::SceneObject> lockPrefab;
   float restoreDelay = 1;
   float destroyForce = 20;
   platform::Vec3 destroyScale{0.0f};
@@ -124,6 +127,10 @@ class Peg final : public platform::Component, public Core::Interfaces::IAction {
   void CheckSpin(float threshold);
   /// Instantiates the kind's locked look-alike under `staticParent`, once.
   void MakeLookAlike();
+  /// Instantiates `lockPrefab` when no lock icon is set.
+  void MakeLock();
+  /// Writes the kind's required level into the level text.
+  void LabelLevel();
 
   platform::Ref<UpgradeManager> _upgradeManager;
   platform::Ref<PegHead> _currentHead;

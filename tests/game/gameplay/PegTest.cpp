@@ -210,6 +210,32 @@ TEST_F(PegTest, AFreshPegRestsAtOnceGrowsItsLooksInAndWakesWhenHitOrCut) {
   EXPECT_FALSE(stem->IsSleeping());
 }
 
+TEST_F(PegTest, APegWithALockTemplateMakesItsLockOnlyWhenShownLocked) {
+  platform::SceneObject* lock = platform::SceneObject::CreateUnborn("Lock");
+  platform::SceneObject* label = platform::SceneObject::CreateUnborn("Level");
+  label->transform()->SetParent(lock->transform(), false);
+  label->AddComponent<platform::Text>();
+  auto withTemplate = [&](Game::PegData* pegKind, Vec3 foot) {
+    Game::Peg* made = MakePeg(pegKind, foot);
+    made->lockIcon.Reset();
+    made->levelText.Reset();
+    made->lockPrefab = lock;
+    return made;
+  };
+  Game::Peg* open = withTemplate(kind, Vec3(4, 0, 0));
+  Game::Peg* locked = withTemplate(MakeKind(3), Vec3(6, 0, 0));
+  strength->Level(2);
+  Frames(1);
+  EXPECT_FALSE(open->lockIcon) << "never shown locked";
+  ASSERT_TRUE(locked->lockIcon);
+  EXPECT_EQ(locked->lockIcon->parent(), locked->transform());
+  EXPECT_TRUE(locked->lockIcon->sceneObject()->activeSelf());
+  ASSERT_TRUE(locked->levelText);
+  EXPECT_EQ(locked->levelText->text, "L.3");
+  strength->BuyNextLevel();
+  EXPECT_FALSE(locked->lockIcon->sceneObject()->activeSelf());
+}
+
 TEST_F(PegTest, OnFieldFollowsPegsComingAndGoingAndTheirObjectsActivity) {
   ASSERT_EQ(Game::Peg::OnField(), std::vector<Game::Peg*>{peg});
   Game::Peg* second = MakePeg(kind);
