@@ -15,7 +15,7 @@
 namespace sim {
 namespace {
 
-ButtonSight SightOf(const UI::UIRankButton& rankButton) {
+ButtonSight SightOf(const UI::UIRankButton& rankButton, bool panelShown) {
   ButtonSight sight;
   const Rank* rank = rankButton.BoundRank();
   if (rank) {
@@ -29,6 +29,8 @@ ButtonSight SightOf(const UI::UIRankButton& rankButton) {
   platform::SceneObject* object = button->sceneObject();
   sight.shown = object->activeInHierarchy();
   sight.clickable = sight.shown && button->interactable && !sight.maxed;
+  // The policy reads places only while the panel shows.
+  if (!panelShown) return sight;
   if (auto* rect = object->GetComponent<platform::RectTransform>()) sight.rect = rect->screenRect();
   return sight;
 }
@@ -39,8 +41,9 @@ void ScreenReader::Scan(double now) {
   _nextScan = std::floor(now) + 1;
   _pegs.clear();
   for (Game::Peg* peg : Game::Peg::OnField()) _pegs.emplace_back(peg);
-  _zone = platform::FindObjectOfType<Game::UpgradeUIActivator>();
-  _endPanel = platform::FindObjectOfType<UI::EndUIController>();
+  // Both belong to the main scene and stay: looked up again only once gone.
+  if (!_zone) _zone = platform::FindObjectOfType<Game::UpgradeUIActivator>();
+  if (!_endPanel) _endPanel = platform::FindObjectOfType<UI::EndUIController>();
 }
 
 void ScreenReader::LookAtEndPanel(BotView& view) const {
@@ -96,7 +99,7 @@ BotView ScreenReader::Look() {
       if (button == panel->chainStrengthButton) {
         view.chainStrengthButton = static_cast<int>(view.buttons.size());
       }
-      view.buttons.push_back(SightOf(*button));
+      view.buttons.push_back(SightOf(*button, view.panelShown));
     }
   }
   return view;
