@@ -55,8 +55,11 @@ namespace {
 void CollectHits(const SceneObject& object, Vec2 point, Graphic*& top) {
   if (!object.activeInHierarchy()) return;
   for (const auto& component : object.components()) {
-    auto* graphic = dynamic_cast<Graphic*>(component.get());
-    if (!graphic || !graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
+    // Through the type table, not a dynamic_cast: the joystick asks on every move of
+    // its finger, and every graphic kind is registered with its base.
+    if (!component->Type().IsA(Graphic::StaticType())) continue;
+    auto* graphic = static_cast<Graphic*>(component.get());
+    if (!graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
     const RectTransform* rect = graphic->rectTransform();
     if (rect && rect->screenRect().Contains(point)) top = graphic;
   }
