@@ -84,8 +84,9 @@ void BM_PegFieldBuild(benchmark::State& state) {
     for (int i = 0; i < total - shipped; ++i) {
       const platform::Vec3 foot = corner + platform::Vec3(1.5f * static_cast<float>(i % side), 0,
                                                           1.5f * static_cast<float>(i / side));
-      platform::SceneObject* copy = platform::SceneObject::Instantiate(*peg, field->transform());
-      copy->transform()->position(foot);
+      // Placed as it is made, so the peg records the pose it is put back to after a cut.
+      platform::SceneObject* copy = platform::SceneObject::Instantiate(
+          *peg, foot, platform::Quat(1.0f, 0.0f, 0.0f, 0.0f), field->transform());
       stems.push_back(copy->GetComponentInChildren<platform::RigidBody>());
     }
     const double instantiate = Since(begin);

@@ -22,7 +22,8 @@ void ColorizeRenderers::OnCreate() {
   sceneObject()->GetComponentsInChildren(found);
   for (platform::MeshRenderer* renderer : found) {
     _renderers.emplace_back(renderer);
-    _materials.emplace_back(renderer->material());
+    // The material it draws with, shared or not: nothing here changes it, so no copy.
+    _materials.emplace_back(renderer->sharedMaterial());
   }
 }
 

@@ -9,7 +9,7 @@
 namespace Game {
 
 /// Greys out the mesh renderers of its object and its active descendants (as they were
-/// at creation) with one material, and gives them back their own materials.
+/// at creation) with one material, and gives them back the materials they had then.
 class ColorizeRenderers final : public platform::Component {
   PLATFORM_OBJECT(ColorizeRenderers)
  public:

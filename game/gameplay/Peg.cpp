@@ -32,6 +32,7 @@ PLATFORM_REGISTER_TYPE(Game::Peg, "Game::Peg") {
       .Field("headJoint", &Peg::headJoint)
       .Field("staticParent", &Peg::staticParent)
       .Field("lockIcon", &Peg::lockIcon)
+      .Field("lockPrefab", &Peg::lockPrefab)
       .Field("restoreDelay", &Peg::restoreDelay)
       .Range(0, 3600)
       .Field("destroyForce", &Peg::destroyForce)
@@ -113,14 +114,9 @@ void Peg::Start() {
   if (strength) {
     Subscribe(strength->OnLevelChanged, [this](int level) { OnChainStrengthChanged(level); });
   }
-  const PegData* kind = data.Get();
-  if (kind && kind->staticPrefab && staticParent) {
-    _staticVariant = platform::SceneObject::Instantiate(*kind->staticPrefab, staticParent.Get());
-  }
-  if (platform::Text* text = levelText.Get(); text && kind && text->sceneObject()->activeSelf()) {
-    text->text = "L." + std::to_string(kind->minChainStrengthRankLevel);
-  }
-  Restore();
+  LabelLevel();
+  Restore(HeadGrowth::LooksOnly);
+  _freshStem = true;
   FetchCutParams();
   OnChainStrengthChanged(strength ? strength->Level() : 0);
 }
@@ -150,6 +146,10 @@ void Peg::SetDynamic(bool value) {
   if (baseParent) baseParent->sceneObject()->SetActive(value);
   if (joint) joint->sceneObject()->SetActive(value);
   if (staticParent) staticParent->sceneObject()->SetActive(!value);
+  if (!value) {
+    MakeLookAlike();
+    MakeLock();
+  }
   if (lockIcon) lockIcon->sceneObject()->SetActive(!value);
   std::vector<ColorizeRenderers*> colorizers;
   sceneObject()->GetComponentsInChildren(colorizers);
@@ -159,6 +159,32 @@ void Peg::SetDynamic(bool value) {
     } else {
       colorizer->SetRendererColorsDisabled();
     }
+  }
+}
+
+void Peg::MakeLookAlike() {
+  // Made when the peg is first shown locked, not at start: most pegs of a field never
+  // are, and each copy holds objects, colliders and materials of its own.
+  if (_staticVariant) return;
+  const PegData* kind = data.Get();
+  if (kind && kind->staticPrefab && staticParent) {
+    _staticVariant = platform::SceneObject::Instantiate(*kind->staticPrefab, staticParent.Get());
+  }
+}
+
+void Peg::MakeLock() {
+  // Like the look-alike: only a peg shown locked needs its lock.
+  if (lockIcon || !lockPrefab) return;
+  platform::SceneObject* lock = platform::SceneObject::Instantiate(*lockPrefab, transform());
+  lockIcon = lock->transform();
+  levelText = lock->GetComponentInChildren<platform::Text>();
+  LabelLevel();
+}
+
+void Peg::LabelLevel() {
+  const PegData* kind = data.Get();
+  if (platform::Text* text = levelText.Get(); text && kind && text->sceneObject()->activeSelf()) {
+    text->text = "L." + std::to_string(kind->minChainStrengthRankLevel);
   }
 }
 
@@ -191,7 +217,9 @@ void Peg::Update() {
     return;
   }
   if (_overlappingElements.empty() && !IsCutting()) {
-    if (const platform::RigidBody* stem = _headJointRigidbody.Get(); stem && stem->IsSleeping()) {
+    // A stem moved by code wakes at the next step.
+    if (const platform::RigidBody* stem = _headJointRigidbody.Get();
+        stem && stem->IsSleeping() && !stem->transform()->moveQueued()) {
       enabled(false);
       return;
     }
@@ -203,6 +231,19 @@ void Peg::Update() {
   } else {
     CheckAngle(params->cutAngleReleased);
     CheckSpin(params->pegAngularSpeedThresholdReleased);
+  }
+}
+
+void Peg::FixedUpdate() {
+  if (!_freshStem) return;
+  _freshStem = false;
+  // A fresh stem stands still in its joint's rest pose: it starts asleep, as it would
+  // settle, rather than awake through the simulation's stillness delay. Before the
+  // first step it has never been simulated; anything that touches or moves it in the
+  // step wakes it.
+  if (platform::RigidBody* stem = _headJointRigidbody.Get();
+      stem && _overlappingElements.empty() && !IsCutting()) {
+    stem->Sleep();
   }
 }
 
@@ -261,10 +302,21 @@ platform::Routine Peg::CutRoutine() {
   if (RopePlayer* rope = RopePlayer::Instance()) rope->TryLightHaptic();
   co_await platform::WaitSeconds(restoreDelay);
   FixRotation();
-  Restore();
+  Restore(HeadGrowth::WholeHead);
 }
 
-void Peg::Restore() {
+namespace {
+
+void GrowIn(platform::Transform& grown) {
+  const platform::Vec3 fullScale = grown.localScale();
+  grown.localScale(platform::Vec3(0.0f));
+  platform::tween::ScaleLocal(&grown, fullScale, kRegrowSeconds)
+      .SetEase(platform::tween::Ease::OutBack);
+}
+
+}  // namespace
+
+void Peg::Restore(HeadGrowth growth) {
   const PegData* kind = data.Get();
   platform::ConfigurableJoint* joint = headJoint.Get();
   if (kind && kind->headPrefab && joint) {
@@ -280,10 +332,13 @@ void Peg::Restore() {
       if (const int alive = platform::Physics::NameToLayer("PegHeadAlive"); alive >= 0) {
         copy->layer(alive);
       }
-      const platform::Vec3 fullScale = prefab.transform()->localScale();
-      copy->transform()->localScale(platform::Vec3(0.0f));
-      platform::tween::ScaleLocal(copy->transform(), fullScale, kRegrowSeconds)
-          .SetEase(platform::tween::Ease::OutBack);
+      if (growth == HeadGrowth::LooksOnly) {
+        // The collider comes at full size, so the resting stem it belongs to is not
+        // reshaped awake; what is drawn grows in as a whole head would.
+        for (platform::Transform* look : copy->transform()->children()) GrowIn(*look);
+      } else {
+        GrowIn(*copy->transform());
+      }
     }
   }
   onPegRestored.Raise();

@@ -45,6 +45,9 @@ class Peg final : public platform::Component, public Core::Interfaces::IAction {
   /// Parent of the look-alike, shown while locked.
   platform::Ref<platform::Transform> staticParent;
   platform::Ref<platform::Transform> lockIcon;
+  /// Made under the peg as `lockIcon` (its first Text becoming `levelText`) the first
+  /// time the peg is shown locked, when no lock icon is set.
+  platform::Ref<platform::SceneObject> lockPrefab;
   float restoreDelay = 1;
   float destroyForce = 20;
   platform::Vec3 destroyScale{0.0f};
@@ -85,7 +88,8 @@ class Peg final : public platform::Component, public Core::Interfaces::IAction {
   PegHead* CurrentHead() const { return _currentHead.Get(); }
   /// Starts a cut unless the peg is broken or a cut is running.
   void CutHead();
-  /// Shows the peg unlocked (true) or locked (false).
+  /// Shows the peg unlocked (true) or locked (false); the look-alike is made the first
+  /// time the peg is shown locked.
   void SetDynamic(bool value);
   /// Puts the stem body back to its recorded position and rotation.
   void FixRotation();
@@ -105,23 +109,36 @@ class Peg final : public platform::Component, public Core::Interfaces::IAction {
   void OnCreate() override;
   void Start() override;
   void Update() override;
+  /// Before the first step after start, puts the fresh stem to sleep.
+  void FixedUpdate() override;
   void OnDestroy() override;
 
  private:
   platform::Routine CutRoutine();
-  void Restore();
+  /// How a new head comes in: whole (its collider grows with it, after a cut) or with
+  /// only its looks growing (on a fresh peg, whose stem rests).
+  enum class HeadGrowth { WholeHead, LooksOnly };
+  void Restore(HeadGrowth growth);
   void PayOut(float upForce, float appearDuration, float jumpPower, float jumpDuration);
   void FetchCutParams();
   /// Cuts when the head's tilt exceeds `threshold` degrees (negative: off).
   void CheckAngle(float threshold);
   /// Cuts when the stem spins faster than `threshold` radians per second (negative: off).
   void CheckSpin(float threshold);
+  /// Instantiates the kind's locked look-alike under `staticParent`, once.
+  void MakeLookAlike();
+  /// Instantiates `lockPrefab` when no lock icon is set.
+  void MakeLock();
+  /// Writes the kind's required level into the level text.
+  void LabelLevel();
 
   platform::Ref<UpgradeManager> _upgradeManager;
   platform::Ref<PegHead> _currentHead;
   platform::RoutineHandle _cutCoroutine;
   bool _strandColliderEnabled = true;
   bool _isChainStrengthEnough = false;
+  /// Set by Start until the first fixed step, which puts the stem to sleep.
+  bool _freshStem = false;
   platform::Ref<platform::RigidBody> _headJointRigidbody;
   platform::Vec3 _defaultPosition{0.0f};
   platform::Quat _defaultRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -77,7 +78,8 @@ class Component : public Object {
   template <class... Args, class F>
   Connection Subscribe(CallbackList<Args...>& list, F&& callback) {
     Connection connection = list.Add(std::forward<F>(callback));
-    _subscriptions.emplace_back(connection);
+    if (!_subscriptions) _subscriptions = std::make_unique<std::vector<ScopedConnection>>();
+    _subscriptions->emplace_back(connection);
     return connection;
   }
 
@@ -119,7 +121,9 @@ class Component : public Object {
   bool _started = false;
   std::int32_t _routineCount = 0;
   std::int32_t _hookSlot[4] = {-1, -1, -1, -1};
-  std::vector<ScopedConnection> _subscriptions;
+  // Made by the first subscription: most components never subscribe, and a large
+  // field holds hundreds of thousands of them.
+  std::unique_ptr<std::vector<ScopedConnection>> _subscriptions;
 };
 
 /// The hook bits of component type T, decided at compile time from which hooks T

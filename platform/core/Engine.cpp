@@ -286,7 +286,7 @@ void Engine::DestroySceneObjectTree(SceneObject& root) {
         component->MarkDestroying();
         component->OnDestroy();
       }
-      component->_subscriptions.clear();
+      component->_subscriptions.reset();
     }
   }
   root.transform()->DetachFromParent();
@@ -300,7 +300,7 @@ void Engine::DestroyComponent(Component& component) {
   if (owner && owner->_alive) owner->DeactivateComponent(component);
   component.MarkDestroying();
   if (wasCreated) component.OnDestroy();
-  component._subscriptions.clear();
+  component._subscriptions.reset();
   ComponentStoppedLive(component);
   if (!owner) return;
   auto& list = owner->_components;

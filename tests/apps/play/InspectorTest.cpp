@@ -191,7 +191,8 @@ TEST_F(InspectorTest, ASavedMoneyValueChangesOnlyThatValueAndPaysAfterARestart) 
   const std::string original = platform::testutil::ReadBytes(asset);
   Open();
   Game::PegData* basic = nullptr;
-  for (Game::Peg* peg : platform::FindObjectsOfType<Game::Peg>()) {
+  // Resting pegs included: a fresh field rests at once.
+  for (Game::Peg* peg : Game::Peg::OnField()) {
     if (peg->data && peg->data->path() == "assets/pegs/Basic.json") basic = peg->data.Get();
   }
   ASSERT_TRUE(basic);
@@ -220,7 +221,8 @@ TEST_F(InspectorTest, ASavedMoneyValueChangesOnlyThatValueAndPaysAfterARestart) 
   ASSERT_TRUE(session->started());
   Frames(30);
   Game::Peg* cut = nullptr;
-  for (Game::Peg* peg : platform::FindObjectsOfType<Game::Peg>()) {
+  // Resting pegs included: a fresh field rests at once.
+  for (Game::Peg* peg : Game::Peg::OnField()) {
     if (!cut && peg->data && peg->data->path() == "assets/pegs/Basic.json") cut = peg;
   }
   ASSERT_TRUE(cut);

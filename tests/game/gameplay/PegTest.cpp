@@ -177,6 +177,65 @@ TEST_F(PegTest, AnIdlePegRestsUntilTheRopeNearsOrItIsCut) {
   EXPECT_TRUE(locked->enabled()) << "unlocking brings it back";
 }
 
+TEST_F(PegTest, AFreshPegRestsAtOnceGrowsItsLooksInAndWakesWhenHitOrCut) {
+  Game::PegData* looked = MakeKind(0);
+  platform::SceneObject* look = platform::SceneObject::CreateUnborn("Head Look");
+  look->transform()->SetParent(looked->headPrefab->transform(), false);
+  look->transform()->localScale(Vec3(0.5f));
+  Game::Peg* fresh = MakePeg(looked, Vec3(5, 0, 0));
+  auto* stem = fresh->headJoint->GetComponent<platform::RigidBody>();
+  Frames(1);
+  EXPECT_TRUE(stem->IsSleeping()) << "asleep from its first step";
+  EXPECT_EQ(fresh->staticParent->childCount(), 0u) << "no look-alike for an unlocked peg";
+  const platform::Transform* head = fresh->CurrentHead()->transform();
+  EXPECT_EQ(head->localScale(), Vec3(1.0f)) << "the collider comes at full size";
+  EXPECT_LT(head->GetChild(0)->localScale().x, 0.5f) << "the look grows in";
+  Seconds(0.5f);
+  EXPECT_NEAR(head->GetChild(0)->localScale().x, 0.5f, 1e-5f);
+  EXPECT_TRUE(stem->IsSleeping()) << "growing looks do not wake it";
+  EXPECT_FALSE(fresh->enabled());
+
+  platform::SceneObject* ball = platform::SceneObject::Create("Ball");
+  ball->transform()->position(head->position() + Vec3(0.05f, 1.0f, 0));
+  ball->AddComponent<platform::SphereCollider>()->radius(0.2f);
+  ball->AddComponent<platform::RigidBody>();
+  Seconds(0.6f);
+  EXPECT_FALSE(stem->IsSleeping()) << "a falling ball wakes it";
+
+  fresh->CutHead();
+  Seconds(fresh->restoreDelay + 0.05f);
+  ASSERT_FALSE(fresh->IsBroken());
+  EXPECT_LT(fresh->CurrentHead()->transform()->localScale().x, 1.0f)
+      << "after a cut the whole head regrows";
+  EXPECT_FALSE(stem->IsSleeping());
+}
+
+TEST_F(PegTest, APegWithALockTemplateMakesItsLockOnlyWhenShownLocked) {
+  platform::SceneObject* lock = platform::SceneObject::CreateUnborn("Lock");
+  platform::SceneObject* label = platform::SceneObject::CreateUnborn("Level");
+  label->transform()->SetParent(lock->transform(), false);
+  label->AddComponent<platform::Text>();
+  auto withTemplate = [&](Game::PegData* pegKind, Vec3 foot) {
+    Game::Peg* made = MakePeg(pegKind, foot);
+    made->lockIcon.Reset();
+    made->levelText.Reset();
+    made->lockPrefab = lock;
+    return made;
+  };
+  Game::Peg* open = withTemplate(kind, Vec3(4, 0, 0));
+  Game::Peg* locked = withTemplate(MakeKind(3), Vec3(6, 0, 0));
+  strength->Level(2);
+  Frames(1);
+  EXPECT_FALSE(open->lockIcon) << "never shown locked";
+  ASSERT_TRUE(locked->lockIcon);
+  EXPECT_EQ(locked->lockIcon->parent(), locked->transform());
+  EXPECT_TRUE(locked->lockIcon->sceneObject()->activeSelf());
+  ASSERT_TRUE(locked->levelText);
+  EXPECT_EQ(locked->levelText->text, "L.3");
+  strength->BuyNextLevel();
+  EXPECT_FALSE(locked->lockIcon->sceneObject()->activeSelf());
+}
+
 TEST_F(PegTest, OnFieldFollowsPegsComingAndGoingAndTheirObjectsActivity) {
   ASSERT_EQ(Game::Peg::OnField(), std::vector<Game::Peg*>{peg});
   Game::Peg* second = MakePeg(kind);

@@ -18,6 +18,19 @@ TEST_F(BodyTest, FallingBodyComesToRestOnStaticBoxAndSleeps) {
   EXPECT_EQ(engine.GetSystem<PhysicsWorld>().awakeBodyCount(), 0);
 }
 
+TEST_F(BodyTest, ABodyPutToSleepBeforeItsFirstStepSleepsUntilSomethingHitsIt) {
+  SceneObject* resting = Ball("Resting", Vec3(0, 3, 0));
+  auto* body = resting->GetComponent<RigidBody>();
+  body->Sleep();
+  Run(1.0f);
+  EXPECT_TRUE(body->IsSleeping());
+  EXPECT_FLOAT_EQ(resting->transform()->position().y, 3.0f) << "it never fell";
+  Ball("Falling", Vec3(0.1f, 5, 0));
+  Run(1.0f);
+  EXPECT_FALSE(body->IsSleeping());
+  EXPECT_LT(resting->transform()->position().y, 3.0f);
+}
+
 TEST_F(BodyTest, BodyRemovedBeforeItsFirstStepLeavesCleanly) {
   SceneObject* ball = Ball("Ball", Vec3(0, 3, 0));
   ball->SetActive(false);
