@@ -24,6 +24,19 @@ namespace {
 // body's estimate of its coming motion may miss (damping and torques are left out).
 constexpr float kMotionSlack = 0.01f;
 
+// Calls `visit` once for each of 0..count-1, in bit-reversed order (0, n/2, n/4, 3n/4,
+// ...): consecutive indices land far apart.
+template <class Visit>
+void ForEachSpread(std::size_t count, Visit visit) {
+  int bits = 0;
+  while ((std::size_t{1} << bits) < count) ++bits;
+  for (std::size_t step = 0; step < (std::size_t{1} << bits); ++step) {
+    std::size_t index = 0;
+    for (int bit = 0; bit < bits; ++bit) index |= ((step >> bit) & 1u) << (bits - 1 - bit);
+    if (index < count) visit(index);
+  }
+}
+
 }  // namespace
 
 bool DormantSet::OverlapsForeignTrigger(const Actor& actor) const {
@@ -74,22 +87,27 @@ void DormantSet::RetireSleepers() {
     }
   }
 
-  bool any = false;
-  for (Actor* sleeper : _sleepers) {
-    if (!sleeper->retiring) continue;
-    sleeper->retiring = false;
-    btRigidBody& rigid = *sleeper->rigid();
-    const btBroadphaseProxy* proxy = rigid.getBroadphaseHandle();
+  std::erase_if(_sleepers, [](const Actor* sleeper) { return !sleeper->retiring; });
+  if (_sleepers.empty()) return;
+  // Into the tree in an order that spreads neighbours apart: a fresh field falls asleep
+  // in one step in the order it was laid out, and the tree, which puts each leaf beside
+  // the nearest, grows as deep as the field is long when fed neighbour after neighbour.
+  ForEachSpread(_sleepers.size(), [&](std::size_t index) {
+    Actor* sleeper = _sleepers[index];
+    const btBroadphaseProxy* proxy = sleeper->rigid()->getBroadphaseHandle();
     sleeper->dormantLeaf =
         _tree.insert(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), sleeper);
+  });
+  for (Actor* sleeper : _sleepers) {
+    sleeper->retiring = false;
+    btRigidBody& rigid = *sleeper->rigid();
     _world._joints.Suspend(*sleeper);
     _world._dynamics->removeRigidBody(&rigid);
     sleeper->inWorld = false;
     sleeper->dormant = true;
     ++_count;
-    any = true;
   }
-  if (any) _world._contacts.HoldPairsOfDormant();
+  _world._contacts.HoldPairsOfDormant();
 }
 
 void DormantSet::Restore(Actor& actor) {
