@@ -9,14 +9,13 @@
 //                    play, `settled` 0 when the cap was hit)
 //   build_s          the three together
 //   steady_frame_us  a frame of the avatar's walk with the field at rest
-//   rss_mb           resident memory the field added
+//   heap_mb          heap memory the field added
 //   destroy_s        destroying the field's root and the frame that removes it
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <time.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <vector>
 
 #include "bench/game/GameBenchSupport.h"
@@ -44,11 +43,11 @@ double Since(double begin) {
   return Clock::now() - begin;
 }
 
-double ResidentMegabytes() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+// Heap in use (small blocks and mapped ones), not resident memory: a later row reuses
+// the pages an earlier one freed, so its resident growth would read near zero.
+double HeapMegabytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) / 1e6;
 }
 
 bool AllAsleep(const std::vector<platform::RigidBody*>& stems) {
@@ -65,7 +64,7 @@ void BM_PegFieldBuild(benchmark::State& state) {
     platform::Engine engine;
     gamebench::LoadMain(engine);
     const int shipped = static_cast<int>(Game::Peg::OnField().size());
-    const double residentBefore = ResidentMegabytes();
+    const double heapBefore = HeapMegabytes();
 
     double begin = Clock::now();
     platform::SceneObject* field = platform::SceneObject::Create("Far Field");
@@ -104,7 +103,7 @@ void BM_PegFieldBuild(benchmark::State& state) {
     }
     const double settle = Since(begin);
     const bool settled = AllAsleep(stems);
-    const double resident = ResidentMegabytes() - residentBefore;
+    const double heap = HeapMegabytes() - heapBefore;
 
     platform::InputSystem::Get().SetSource(gamebench::LoopingFinger(600));
     engine.RunFrames(120, gamebench::kFrame);
@@ -124,7 +123,7 @@ void BM_PegFieldBuild(benchmark::State& state) {
     state.counters["settled"] = settled ? 1 : 0;
     state.counters["build_s"] = instantiate + firstFrame + settle;
     state.counters["steady_frame_us"] = steady * 1e6;
-    state.counters["rss_mb"] = resident;
+    state.counters["heap_mb"] = heap;
     state.counters["destroy_s"] = destroy;
   }
   state.counters["pegs"] = total;
