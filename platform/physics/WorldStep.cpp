@@ -6,6 +6,7 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/core/TypeCast.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/internal/BulletConvert.h"
@@ -15,18 +16,9 @@ namespace platform::physics {
 
 namespace {
 
-// Type tests through the reflection table: cheaper than a dynamic_cast on every
-// component of every moved transform, and exact, as each collider kind and the body
-// are registered with their base.
-Collider* AsCollider(Component& component) {
-  return component.Type().IsA(Collider::StaticType()) ? static_cast<Collider*>(&component)
-                                                      : nullptr;
-}
-
 RigidBody* BodyOf(const SceneObject& object) {
   for (const auto& component : object.components()) {
-    if (&component->Type() == &RigidBody::StaticType())
-      return static_cast<RigidBody*>(component.get());
+    if (auto* body = TypeCast<RigidBody>(component.get())) return body;
   }
   return nullptr;
 }
@@ -76,7 +68,7 @@ void World::TakeMove(Transform& transform, const Actor& owner) {
   // A trigger on the same transform is an actor of its own: taking the move for the
   // owner would leave it behind, so it follows now.
   for (const auto& component : transform.sceneObject()->components()) {
-    Collider* collider = AsCollider(*component);
+    auto* collider = TypeCast<Collider>(component.get());
     if (collider && collider->_world == &_owner && collider->_actor && collider->_actor != &owner &&
         collider->_actor->kind == ActorKind::Trigger && collider->_actor->transform == &transform) {
       PlaceActor(*collider->_actor);
@@ -94,7 +86,7 @@ void World::RefreshWatch(Transform& transform) {
   RigidBody* body = BodyOf(*object);
   if (body && body->_world == &_owner) return;
   for (const auto& component : object->components()) {
-    Collider* collider = AsCollider(*component);
+    auto* collider = TypeCast<Collider>(component.get());
     if (collider && collider->_world == &_owner) return;
   }
   transform.watcher(nullptr);
@@ -123,7 +115,7 @@ void World::SyncMoved(Transform& moved) {
     PlaceActor(*body->_actor);
   }
   for (const auto& component : object->components()) {
-    Collider* collider = AsCollider(*component);
+    auto* collider = TypeCast<Collider>(component.get());
     if (!collider || collider->_world != &_owner || !collider->_actor) continue;
     Actor& actor = *collider->_actor;
     if (actor.kind != ActorKind::Body && actor.transform == &moved) PlaceActor(actor);

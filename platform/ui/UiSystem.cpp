@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/TypeCast.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -55,11 +56,9 @@ namespace {
 void CollectHits(const SceneObject& object, Vec2 point, Graphic*& top) {
   if (!object.activeInHierarchy()) return;
   for (const auto& component : object.components()) {
-    // Through the type table, not a dynamic_cast: the joystick asks on every move of
-    // its finger, and every graphic kind is registered with its base.
-    if (!component->Type().IsA(Graphic::StaticType())) continue;
-    auto* graphic = static_cast<Graphic*>(component.get());
-    if (!graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
+    // Not a dynamic_cast: the joystick asks on every move of its finger.
+    auto* graphic = TypeCast<Graphic>(component.get());
+    if (!graphic || !graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
     const RectTransform* rect = graphic->rectTransform();
     if (rect && rect->screenRect().Contains(point)) top = graphic;
   }
