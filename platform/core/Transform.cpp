@@ -22,6 +22,18 @@ const reflect::TypeInfo& Transform::Type() const {
 }
 Transform::~Transform() = default;
 
+namespace {
+// The local pose that puts a child of `parent` (nullptr: a root) at a world pose. Rotation
+// and position are each derived from the parent alone, so setting both at once gives what
+// setting one after the other would.
+Quat LocalRotationUnder(const Transform* parent, const Quat& world) {
+  return parent ? Normalize(Inverse(parent->rotation()) * world) : Normalize(world);
+}
+Vec3 LocalPositionUnder(const Transform* parent, const Vec3& world) {
+  return parent ? parent->InverseTransformPoint(world) : world;
+}
+}  // namespace
+
 void Transform::MarkSubtreeDirty() {
   _worldDirty = true;
   for (Transform* child : _children) child->MarkDirty();
@@ -55,28 +67,34 @@ void Transform::UpdateWorld() const {
     _worldRotation = _localRotation;
   }
   _worldDirty = false;
+  _inverseStale = true;
 }
 
 const Mat4& Transform::localToWorldMatrix() const {
   UpdateWorld();
   return _localToWorld;
 }
-Mat4 Transform::worldToLocalMatrix() const {
-  return glm::inverse(localToWorldMatrix());
+const Mat4& Transform::worldToLocalMatrix() const {
+  UpdateWorld();
+  if (_inverseStale) {
+    _worldToLocal = glm::inverse(_localToWorld);
+    _inverseStale = false;
+  }
+  return _worldToLocal;
 }
 
 Vec3 Transform::position() const {
   return Vec3(localToWorldMatrix()[3]);
 }
 void Transform::position(const Vec3& value) {
-  localPosition(_parent ? _parent->InverseTransformPoint(value) : value);
+  localPosition(LocalPositionUnder(_parent, value));
 }
 Quat Transform::rotation() const {
   UpdateWorld();
   return _worldRotation;
 }
 void Transform::rotation(const Quat& value) {
-  localRotation(_parent ? Normalize(Inverse(_parent->rotation()) * value) : Normalize(value));
+  localRotation(LocalRotationUnder(_parent, value));
 }
 Vec3 Transform::lossyScale() const {
   return _parent ? _parent->lossyScale() * _localScale : _localScale;
@@ -104,8 +122,10 @@ void Transform::localEulerAngles(const Vec3& degrees) {
 }
 
 void Transform::SetPositionAndRotation(const Vec3& worldPosition, const Quat& worldRotation) {
-  rotation(worldRotation);
-  position(worldPosition);
+  // Normalised again as localRotation() would, so the result is the same to the bit.
+  _localRotation = Normalize(LocalRotationUnder(_parent, worldRotation));
+  _localPosition = LocalPositionUnder(_parent, worldPosition);
+  MarkDirty();
 }
 void Transform::SetLocalPositionAndRotation(const Vec3& localPos, const Quat& localRot) {
   _localPosition = localPos;

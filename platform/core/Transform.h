@@ -115,7 +115,9 @@ class Transform final : public Component {
   Vec3 InverseTransformVector(const Vec3& vector) const;
   /// Local to world matrix, brought up to date on read.
   const Mat4& localToWorldMatrix() const;
-  Mat4 worldToLocalMatrix() const;
+  /// World to local matrix: the inverse of localToWorldMatrix(), kept until the world
+  /// matrix changes (children placed in world space each frame read it many times).
+  const Mat4& worldToLocalMatrix() const;
 
   /// The parent transform, or nullptr for a root of its scene.
   Transform* parent() const { return _parent; }
@@ -189,7 +191,9 @@ class Transform final : public Component {
   bool _moveQueued = false;
   mutable Mat4 _localToWorld{1.0f};
   mutable Quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable Mat4 _worldToLocal{1.0f};
   mutable bool _worldDirty = true;
+  mutable bool _inverseStale = true;
 };
 
 }  // namespace platform

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -120,6 +123,31 @@ TEST_F(Transforms, WatcherHearsEveryAncestorMoveAndReparenting) {
   grandchild->SetParent(nullptr, false);
   EXPECT_EQ(recorder.moved.size(), 4u) << "a move and a re-parent, each heard";
   EXPECT_EQ(recorder.moved.back(), grandchild);
+}
+
+// The inverse is kept between reads: every change of the world matrix, the transform's own
+// or an ancestor's, must replace it with exactly the inverse a fresh read would compute.
+TEST_F(Transforms, KeptInverseFollowsEveryChangeOfTheWorldMatrix) {
+  Transform* other = SceneObject::Create("O")->transform();
+  other->position(Vec3(-3, 1, 0));
+  other->localScale(Vec3(0.5f, 2, 1));
+  child->SetParent(parent);
+  child->localPosition(Vec3(1, 2, 3));
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"own move", [&] { child->localPosition(Vec3(0, 4, 1)); }},
+      {"parent moves", [&] { parent->position(Vec3(7, 0, -2)); }},
+      {"parent turns", [&] { parent->Rotate(Vec3(10, 40, 0)); }},
+      {"parent rescales", [&] { parent->localScale(Vec3(2, 3, 0.5f)); }},
+      {"re-parented", [&] { child->SetParent(other, false); }},
+      {"new parent moves", [&] { other->Translate(Vec3(1, 1, 1)); }},
+  };
+  for (const auto& [what, change] : changes) {
+    (void)child->worldToLocalMatrix();
+    change();
+    const Mat4 kept = child->worldToLocalMatrix();
+    EXPECT_TRUE(kept == glm::inverse(child->localToWorldMatrix())) << what;
+    ExpectNear(child->InverseTransformPoint(child->TransformPoint(Vec3(1, -2, 5))), Vec3(1, -2, 5));
+  }
 }
 
 TEST_F(Transforms, LookAtAndRotateAround) {
