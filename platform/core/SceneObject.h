@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TypeCast.h"
 
 namespace platform {
 
@@ -63,14 +64,14 @@ class SceneObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& component : _components) {
-      if (auto* match = dynamic_cast<T*>(component.get())) return match;
+      if (auto* match = ComponentCast<T>(component.get())) return match;
     }
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& component : _components) {
-      if (auto* match = dynamic_cast<T*>(component.get())) out.push_back(match);
+      if (auto* match = ComponentCast<T>(component.get())) out.push_back(match);
     }
   }
   /// First T on this object or its descendants (depth first, in child order);

@@ -587,6 +587,7 @@ bool RegisterEnum(const char* qualifiedName,
   friend struct ::platform::reflect::Describe;                 \
                                                                \
  public:                                                       \
+  using ReflectedType = T;                                     \
   static const ::platform::reflect::TypeInfo& StaticType() {   \
     return ::platform::reflect::TypeStorage<T>();              \
   }                                                            \
