@@ -1,5 +1,6 @@
 #include "framework/core/AdaptivePerformance.h"
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "framework/core/ActionManager.h"
@@ -85,8 +86,8 @@ void AdaptivePerformance::UpdateQualitySettings() {
 }
 
 std::optional<std::string> AdaptivePerformance::GetStats() {
-  return fmt::format("Performance Tier: {}\nLocked FPS: {}", NameOf(ActivePerformanceTier()),
-                     platform::Application::targetFrameRate());
+  return fmt::format(FMT_COMPILE("Performance Tier: {}\nLocked FPS: {}"),
+                     NameOf(ActivePerformanceTier()), platform::Application::targetFrameRate());
 }
 
 void AdaptivePerformance::OnDestroy() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "framework/core/ActionManager.h"
@@ -193,7 +194,7 @@ void CoreManager::ReloadLevel() {
 std::optional<std::string> CoreManager::GetStats() {
   const float fps = FPS();
   const char* colour = fps < 25 ? "<color=red>" : fps < 50 ? "<color=orange>" : "<color=green>";
-  return fmt::format("v {}\nGame Started: {}\n{:.1f} ms.{}  ({:.0f} fps)</color>",
+  return fmt::format(FMT_COMPILE("v {}\nGame Started: {}\n{:.1f} ms.{}  ({:.0f} fps)</color>"),
                      platform::Application::version(), IsGameStarted() ? "True" : "False",
                      _fpsDeltaTime * 1000.0f, colour, std::round(fps));
 }

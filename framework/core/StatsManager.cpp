@@ -70,12 +70,14 @@ platform::Text* StatsManager::TakeOrAddLabel() {
 
 void StatsManager::CollectStats() {
   _allStats.clear();
+  _sources.clear();
   platform::Engine::Current().ForEachSceneObject([this](platform::SceneObject& object) {
     if (!object.activeInHierarchy()) return;
     for (const auto& component : object.components()) {
       if (component->IsDestroying()) continue;
-      if (dynamic_cast<Core::Interfaces::IStats*>(component.get())) {
+      if (auto* source = dynamic_cast<Core::Interfaces::IStats*>(component.get())) {
         _allStats.emplace_back(component.get());
+        _sources.push_back(source);
       }
     }
   });
@@ -88,17 +90,16 @@ void StatsManager::Update() {
     _shown = !_shown;
     if (_text) _text->enabled(_shown);
   }
-  std::string text;
-  for (const platform::Ref<platform::Component>& entry : _allStats) {
+  // Built in place: the text keeps its storage from frame to frame.
+  _lastText.clear();
+  for (std::size_t i = 0; i < _allStats.size(); ++i) {
     // A source destroyed since the collection has nothing more to say.
-    auto* source = dynamic_cast<Core::Interfaces::IStats*>(entry.Get());
-    if (!source) continue;
-    if (const std::optional<std::string> stats = source->GetStats()) {
-      text += *stats;
-      text += Separator;
+    if (!_allStats[i].Get()) continue;
+    if (const std::optional<std::string> stats = _sources[i]->GetStats()) {
+      _lastText += *stats;
+      _lastText += Separator;
     }
   }
-  _lastText = std::move(text);
   if (_text) _text->text = _lastText;
 }
 

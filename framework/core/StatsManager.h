@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/IStats.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
@@ -48,6 +49,9 @@ class StatsManager final : public platform::Component {
   platform::Ref<platform::Text> _text;
   /// The statistics sources; meaningful only once _statsCollected is set.
   std::vector<platform::Ref<platform::Component>> _allStats;
+  /// Each source's statistics interface, in the order of _allStats: taken once at the
+  /// collection, so the frame asks only whether the component still lives.
+  std::vector<Core::Interfaces::IStats*> _sources;
   bool _statsCollected = false;
   bool _shown = true;
   std::string _lastText;

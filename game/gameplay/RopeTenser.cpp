@@ -1,5 +1,6 @@
 #include "game/gameplay/RopeTenser.h"
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include "game/gameplay/SourceRotator.h"
@@ -88,7 +89,7 @@ void RopeTenser::ApplyTension(float tension, float threshold) {
 }
 
 std::optional<std::string> RopeTenser::GetStats() {
-  return fmt::format("Rope tension: {}/{}", _ropeTension, _tensionThreshold);
+  return fmt::format(FMT_COMPILE("Rope tension: {}/{}"), _ropeTension, _tensionThreshold);
 }
 
 }  // namespace Game
