@@ -70,10 +70,18 @@ void CollectHits(const SceneObject& object, Vec2 point, Graphic*& top) {
 }  // namespace
 
 Graphic* UiSystem::Raycast(Vec2 point) const {
-  std::vector<Canvas*> ordered = _canvases;
-  std::stable_sort(ordered.begin(), ordered.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder < b->sortingOrder;
-  });
+  // A stable insertion sort into kept storage: there are few canvases, and a library
+  // stable sort takes a buffer from the heap on every call.
+  std::vector<Canvas*>& ordered = _raycastOrder;
+  ordered.assign(_canvases.begin(), _canvases.end());
+  for (std::size_t i = 1; i < ordered.size(); ++i) {
+    Canvas* const moving = ordered[i];
+    std::size_t place = i;
+    for (; place > 0 && moving->sortingOrder < ordered[place - 1]->sortingOrder; --place) {
+      ordered[place] = ordered[place - 1];
+    }
+    ordered[place] = moving;
+  }
   Graphic* top = nullptr;
   for (const Canvas* canvas : ordered) {
     // A canvas nested in another is walked with its parent; start only at the roots.

@@ -48,6 +48,8 @@ class UiSystem final : public EngineSystem {
 
   InputSystem& _input;
   std::vector<Canvas*> _canvases;
+  /// Raycast's canvases in sorting order; kept so that a raycast allocates nothing.
+  mutable std::vector<Canvas*> _raycastOrder;
   std::array<Ref<Button>, InputSystem::kMaxFingers> _pressed{};
   int _laidOutWidth = 0;
   int _laidOutHeight = 0;
