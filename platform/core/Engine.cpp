@@ -128,12 +128,12 @@ void Engine::RunFixedSteps() {
   }
 }
 
-void Engine::AddSystem(std::type_index type, SystemRank rank,
+void Engine::AddSystem(const std::type_info& type, SystemRank rank,
                        std::unique_ptr<EngineSystem> system) {
   const auto after = std::upper_bound(
       _systems.begin(), _systems.end(), rank,
       [](SystemRank value, const SystemEntry& entry) { return value < entry.rank; });
-  _systems.insert(after, SystemEntry{type, rank, std::move(system)});
+  _systems.insert(after, SystemEntry{&type, rank, std::move(system)});
 }
 
 void Engine::RunPhase(FramePhase phase) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
@@ -66,14 +66,20 @@ class Engine {
     if (T* found = FindSystem<T>()) return *found;
     auto system = std::make_unique<T>(*this);
     T& ref = *system;
-    AddSystem(std::type_index(typeid(T)), RankOf<T>(), std::move(system));
+    AddSystem(typeid(T), RankOf<T>(), std::move(system));
     return ref;
   }
   /// The module system of type T if it was made; never creates one.
   template <class T>
   T* FindSystem() {
+    const std::type_info& wanted = typeid(T);
+    // Asked many times a frame. The type's own record is nearly always the one stored,
+    // so addresses are compared first; names only when none matched.
     for (auto& entry : _systems) {
-      if (entry.type == std::type_index(typeid(T))) return static_cast<T*>(entry.system.get());
+      if (entry.info == &wanted) return static_cast<T*>(entry.system.get());
+    }
+    for (auto& entry : _systems) {
+      if (*entry.info == wanted) return static_cast<T*>(entry.system.get());
     }
     return nullptr;
   }
@@ -122,7 +128,7 @@ class Engine {
       return SystemRank::Unranked;
     }
   }
-  void AddSystem(std::type_index type, SystemRank rank, std::unique_ptr<EngineSystem> system);
+  void AddSystem(const std::type_info& type, SystemRank rank, std::unique_ptr<EngineSystem> system);
   void RunFixedSteps();
   void RunPhase(FramePhase phase);
   void RunPendingStarts();
@@ -132,7 +138,7 @@ class Engine {
   void FreeSceneObject(SceneObject& object);
 
   struct SystemEntry {
-    std::type_index type;
+    const std::type_info* info;
     SystemRank rank;
     std::unique_ptr<EngineSystem> system;
   };

@@ -44,13 +44,6 @@ void ReadContext::Fail(const std::string& path, const std::string& message) {
   if (_error.empty()) _error = (path.empty() ? std::string("/") : path) + ": " + message;
 }
 
-bool TypeInfo::IsA(const TypeInfo& other) const {
-  for (const TypeInfo* type = this; type; type = type->base) {
-    if (type == &other) return true;
-  }
-  return false;
-}
-
 const FieldInfo* TypeInfo::FindField(std::string_view fieldName) const {
   for (const TypeInfo* type = this; type; type = type->base) {
     for (const FieldInfo& field : type->fields) {

@@ -172,7 +172,14 @@ struct TypeInfo {
   std::vector<PropertyInfo> properties;
   std::vector<OperationInfo> operations;
 
-  bool IsA(const TypeInfo& other) const;
+  /// Whether this type is `other` or derives from it. Inline: component lookups ask it
+  /// many times a frame.
+  bool IsA(const TypeInfo& other) const {
+    for (const TypeInfo* type = this; type; type = type->base) {
+      if (type == &other) return true;
+    }
+    return false;
+  }
   /// The field by name, searched in this type and then its bases.
   const FieldInfo* FindField(std::string_view fieldName) const;
   const OperationInfo* FindOperation(std::string_view operationName) const;
