@@ -61,13 +61,13 @@ void CameraBrain::ManualUpdate(float delta) {
   }
   VirtualCamera* next = Pick();
   if (!next) return;
-  const Pose current{transform()->position(), transform()->rotation(),
-                     GetComponent<Camera>() ? GetComponent<Camera>()->fieldOfView() : 60.0f};
   if (next != _active.Get()) {
     // The first camera is shown at once; later changes blend from what is on screen.
     const bool cut = !_active || blendStyle == BlendStyle::Cut || blendTime <= 0;
+    const Camera* camera = GetComponent<Camera>();
     _active = next;
-    _blendFrom = current;
+    _blendFrom = {transform()->position(), transform()->rotation(),
+                  camera ? camera->fieldOfView() : 60.0f};
     _blendElapsed = 0;
     _blendDuration = cut ? 0 : blendTime;
   } else if (IsBlending()) {
