@@ -145,6 +145,15 @@ void DormantSet::Restore(Actor& actor) {
   if (!pairs.empty()) _world._contacts.ResumePairs(pairs);
 }
 
+void DormantSet::Forget(Actor& actor) {
+  if (!actor.dormant) return;
+  _tree.remove(actor.dormantLeaf);
+  actor.dormantLeaf = nullptr;
+  actor.dormant = false;
+  actor.heldPairs.clear();
+  --_count;
+}
+
 const std::vector<Actor*>& DormantSet::Collect(const btVector3& min, const btVector3& max) {
   struct Collector final : btDbvt::ICollide {
     std::vector<Actor*>* out = nullptr;

@@ -160,9 +160,54 @@ class IslandBatch final : public btSimulationIslandManager::IslandCallback {
 // is quadratic in a field of thousands of awake jointed stems; this one indexes them once
 // per step. Constraints are ordered by island with the library's own sort, so every
 // island sees its rows in the order it always did.
+//
+// It also knows where each body and constraint sits in its arrays, so that taking one
+// out is a swap with the last, the library's own removal, without its linear search:
+// a field of thousands of sleepers leaves in one step.
 class IslandBatchWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  void addRigidBody(btRigidBody* body) override {
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    NoteBody(body);
+  }
+
+  void addRigidBody(btRigidBody* body, int group, int mask) override {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    NoteBody(body);
+  }
+
+  void removeRigidBody(btRigidBody* body) override {
+    if (!SwapOut(m_nonStaticRigidBodies, body, &btCollisionObject::getUserIndex3,
+                 &btCollisionObject::setUserIndex3)) {
+      btDiscreteDynamicsWorld::removeRigidBody(body);
+      return;
+    }
+    btCollisionWorld::removeCollisionObject(body);
+  }
+
+  void addConstraint(btTypedConstraint* constraint, bool disableCollisions) override {
+    constraint->setUserConstraintId(m_constraints.size());
+    // The fixed body every joint to the world shares never collides, so it keeps no
+    // list of them: the library searches that list linearly on every add and removal.
+    btRigidBody& fixed = btTypedConstraint::getFixedBody();
+    btRigidBody& a = constraint->getRigidBodyA();
+    btRigidBody& b = constraint->getRigidBodyB();
+    const bool toWorld = &a == &fixed || &b == &fixed;
+    btDiscreteDynamicsWorld::addConstraint(constraint, disableCollisions && !toWorld);
+    if (disableCollisions && toWorld) (&a == &fixed ? b : a).addConstraintRef(constraint);
+  }
+
+  void removeConstraint(btTypedConstraint* constraint) override {
+    if (!SwapOut(m_constraints, constraint, &btTypedConstraint::getUserConstraintId,
+                 &btTypedConstraint::setUserConstraintId)) {
+      btDiscreteDynamicsWorld::removeConstraint(constraint);
+      return;
+    }
+    constraint->getRigidBodyA().removeConstraintRef(constraint);
+    constraint->getRigidBodyB().removeConstraintRef(constraint);
+  }
 
  protected:
   void solveConstraints(btContactSolverInfo& info) override {
@@ -178,6 +223,23 @@ class IslandBatchWorld final : public btDiscreteDynamicsWorld {
   }
 
  private:
+  // Takes `item` out of `array` as the library's removal would, at the place it noted
+  // (read with `get`, kept with `set`); false when the note is stale.
+  template <class T, class Item, class Get, class Set>
+  static bool SwapOut(btAlignedObjectArray<T*>& array, Item* item, Get get, Set set) {
+    const int at = (item->*get)();
+    if (at < 0 || at >= array.size() || array[at] != item) return false;
+    array.removeAtIndex(at);
+    if (at < array.size()) (array[at]->*set)(at);
+    (item->*set)(-1);
+    return true;
+  }
+
+  void NoteBody(btRigidBody* body) {
+    const int last = m_nonStaticRigidBodies.size() - 1;
+    if (last >= 0 && m_nonStaticRigidBodies[last] == body) body->setUserIndex3(last);
+  }
+
   IslandBatch _batch;
 };
 
@@ -435,8 +497,24 @@ void World::DetachCollider(Collider& collider) {
     DestroyActor(*actor);
     return;
   }
+  if (actor->kind == ActorKind::Body && actor->body->sceneObject()->IsDestroying()) {
+    // The body goes in the same destroy (a tree leaves children first): it leaves the
+    // simulation now, as it is, and is neither rebuilt nor woken for the moments left.
+    Vacate(*actor);
+    return;
+  }
   // The collider leaves the compound at once: its shape may die with it.
   RebuildShape(*actor);
+}
+
+void World::Vacate(Actor& actor) {
+  actor.leaving = true;
+  actor.shapeDirty = false;
+  if (actor.dormant) {
+    _dormant.Forget(actor);
+  } else {
+    RemoveFromWorld(actor);
+  }
 }
 
 Actor& World::CreateActor(ActorKind kind, RigidBody* body, Transform* transform) {
@@ -538,6 +616,7 @@ btTransform World::ChildTransform(const Actor& actor, Collider& collider) const 
 
 void World::RebuildShape(Actor& actor) {
   actor.shapeDirty = false;
+  if (actor.leaving) return;
   if (actor.dormant) _dormant.Restore(actor);
   RemoveFromWorld(actor);
   if (actor.kind != ActorKind::Body && actor.colliders.empty()) {

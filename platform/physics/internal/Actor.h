@@ -62,6 +62,8 @@ struct Actor {
   bool dormant = false;
   /// Set only while the world decides which sleepers leave the simulation.
   bool retiring = false;
+  /// Out of the simulation for good: its body is being destroyed.
+  bool leaving = false;
   btDbvtNode* dormantLeaf = nullptr;
   /// Body: the trigger actors riding on it. Trigger: the body actor it rides on, if any.
   std::vector<Actor*> riders;

@@ -76,6 +76,9 @@ class World final : private TransformWatcher {
   bool Owns(const PhysicsWorld* world) const { return world == &_owner; }
   void ResolveCollider(Collider& collider);
   void DetachCollider(Collider& collider);
+  /// Takes a body actor whose body is being destroyed out of the simulation for good,
+  /// without waking it; it stays out (and unbuilt) until the body's removal drops it.
+  void Vacate(Actor& actor);
   Actor& CreateActor(ActorKind kind, RigidBody* body, Transform* transform);
   void DestroyActor(Actor& actor);
   /// Files a trigger actor under the actor of the body it rides on (see Actor::riders).
