@@ -5,7 +5,9 @@
 // bodies, so a field of many jointed bodies costs nothing per step while its joints
 // stand. Internal to platform/physics.
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -24,6 +26,15 @@ class World;
 /// The simulated constraint of one joint (owned by the joint while it is built).
 struct JointConstraint final : btGeneric6DofSpring2Constraint {
   using btGeneric6DofSpring2Constraint::btGeneric6DofSpring2Constraint;
+};
+
+/// The bodies and frames a joint's constraint was built with, kept while a dormant body
+/// holds the joint out of the simulation; the constraint is remade from them, unchanged.
+struct HeldJoint {
+  btRigidBody* bodyA = nullptr;
+  btRigidBody* bodyB = nullptr;
+  btTransform frameA;
+  btTransform frameB;
 };
 
 class JointBuilder {
@@ -55,6 +66,13 @@ class JointBuilder {
   using JointList = std::vector<ConfigurableJoint*>;
 
   static bool EarlierAdded(const ConfigurableJoint* x, const ConfigurableJoint* y);
+  /// The bodies of `joint`'s constraint, built or held; nulls when it has none.
+  static std::pair<btRigidBody*, btRigidBody*> BodiesOf(const ConfigurableJoint& joint);
+  /// The constraint `joint`'s settings make between the bodies at the frames given.
+  static std::unique_ptr<JointConstraint> MakeConstraint(const ConfigurableJoint& joint,
+                                                         btRigidBody& bodyA, btRigidBody& bodyB,
+                                                         const btTransform& frameA,
+                                                         const btTransform& frameB);
   /// Swaps `joint` out of `list`, where `slot` is its place; the one moved takes it.
   static void SwapOut(JointList& list, ConfigurableJoint& joint, int ConfigurableJoint::*slot);
   void Drop(ConfigurableJoint& joint);
