@@ -525,7 +525,7 @@ Actor& World::CreateActor(ActorKind kind, RigidBody* body, Transform* transform)
   actor->slot = _actors.size();
   actor->shapeDirty = true;
   if (kind == ActorKind::Trigger) {
-    ++_triggerActors;
+    _triggerActors.push_back(actor.get());
     ++_triggerTransforms[transform];
     Rehost(*actor);
   }
@@ -545,7 +545,7 @@ void World::Rehost(Actor& trigger) {
 void World::DestroyActor(Actor& actor) {
   RemoveFromWorld(actor);
   if (actor.kind == ActorKind::Trigger) {
-    --_triggerActors;
+    std::erase(_triggerActors, &actor);
     if (const auto found = _triggerTransforms.find(actor.transform);
         found != _triggerTransforms.end() && --found->second == 0) {
       _triggerTransforms.erase(found);

@@ -122,7 +122,7 @@ class World final : private TransformWatcher {
   std::vector<Actor*> _dirtyActors;
   std::vector<Actor*> _movers;
   std::vector<Actor*> _reshapedActors;
-  int _triggerActors = 0;
+  std::vector<Actor*> _triggerActors;
   // How many trigger actors sit on each transform (a body's move takes them along).
   std::unordered_map<const Transform*, int> _triggerTransforms;
   float _dampingStep = 0.0f;
