@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "platform/core/Log.h"
@@ -24,6 +27,27 @@
 namespace platform::physics {
 
 namespace {
+
+// The library's default aligned allocator pads every block by a pointer and the
+// alignment (some 32 bytes on each of the dozen blocks a body takes); the C allocator
+// already aligns as most blocks need. Blocks come zeroed, as the default gives them.
+void* AlignedAllocate(std::size_t size, int alignment) {
+  const auto align = static_cast<std::size_t>(alignment);
+  if (align <= alignof(std::max_align_t)) return std::calloc(1, size);
+  void* block = std::aligned_alloc(align, (size + align - 1) / align * align);
+  if (block) std::memset(block, 0, size);
+  return block;
+}
+
+void AlignedFree(void* block) {
+  std::free(block);
+}
+
+// Installed before main, before the library allocates anything: no block may be freed
+// by another allocator than the one that made it.
+const struct AllocatorInstall {
+  AllocatorInstall() { btAlignedAllocSetCustomAligned(&AlignedAllocate, &AlignedFree); }
+} kAllocatorInstall;
 
 constexpr int kAll = btBroadphaseProxy::AllFilter;
 constexpr int kDynamicGroup = btBroadphaseProxy::DefaultFilter;
