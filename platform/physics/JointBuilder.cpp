@@ -54,9 +54,10 @@ void JointBuilder::Changed(ConfigurableJoint& joint) {
 
 void JointBuilder::BodyChanged(const RigidBody& body, bool drop) {
   _candidates.clear();
-  if (auto on = _byObject.find(body.sceneObject()); on != _byObject.end()) {
-    _candidates.insert(_candidates.end(), on->second.begin(), on->second.end());
-  }
+  // Joints on the body's own object are its components; only registered ones count.
+  body.sceneObject()->GetComponents(_candidates);
+  std::erase_if(_candidates,
+                [this](const ConfigurableJoint* joint) { return joint->_world != &_world._owner; });
   if (auto to = _byConnected.find(&body); to != _byConnected.end()) {
     _candidates.insert(_candidates.end(), to->second.begin(), to->second.end());
   }
@@ -94,7 +95,6 @@ void JointBuilder::ReleaseAll() {
   }
   _joints.clear();
   _pending.clear();
-  _byObject.clear();
   _byConnected.clear();
 }
 
@@ -110,20 +110,15 @@ void JointBuilder::Unmark(ConfigurableJoint& joint) {
 }
 
 void JointBuilder::Index(ConfigurableJoint& joint) {
-  _byObject[joint.sceneObject()].push_back(&joint);
   joint._indexedBody = joint.connectedBody();
   if (joint._indexedBody) _byConnected[joint._indexedBody].push_back(&joint);
 }
 
 void JointBuilder::Unindex(ConfigurableJoint& joint) {
-  auto forget = [&joint](auto& index, const auto* key) {
-    auto found = index.find(key);
-    if (found == index.end()) return;
+  if (const auto found = _byConnected.find(joint._indexedBody); found != _byConnected.end()) {
     std::erase(found->second, &joint);
-    if (found->second.empty()) index.erase(found);
-  };
-  forget(_byObject, joint.sceneObject());
-  if (joint._indexedBody) forget(_byConnected, joint._indexedBody);
+    if (found->second.empty()) _byConnected.erase(found);
+  }
   joint._indexedBody = nullptr;
 }
 

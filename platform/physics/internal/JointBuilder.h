@@ -1,9 +1,10 @@
 #pragma once
 // Joint building of the physics world: turns each ConfigurableJoint into a simulated
 // constraint between its bodies, rebuilt whenever the joint or one of its bodies changes.
-// Joints waiting for a rebuild sit in a list of their own and joints are indexed by their
-// bodies, so a field of many jointed bodies costs nothing per step while its joints
-// stand. Internal to platform/physics.
+// Joints waiting for a rebuild sit in a list of their own, and a body finds its joints
+// among its object's components and in an index of the joints connected to it, so a
+// field of many jointed bodies costs nothing per step while its joints stand. Internal
+// to platform/physics.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -15,7 +16,6 @@
 namespace platform {
 class ConfigurableJoint;
 class RigidBody;
-class SceneObject;
 }  // namespace platform
 
 namespace platform::physics {
@@ -88,7 +88,6 @@ class JointBuilder {
   JointList _pending;  // the marked ones, by pending slot
   JointList _building;
   JointList _candidates;
-  std::unordered_map<const SceneObject*, JointList> _byObject;
   std::unordered_map<const RigidBody*, JointList> _byConnected;
   std::uint64_t _sequence = 0;
   bool _dirty = false;
