@@ -167,9 +167,14 @@ void Peg::MakeLookAlike() {
   // are, and each copy holds objects, colliders and materials of its own.
   if (_staticVariant) return;
   const PegData* kind = data.Get();
-  if (kind && kind->staticPrefab && staticParent) {
-    _staticVariant = platform::SceneObject::Instantiate(*kind->staticPrefab, staticParent.Get());
+  if (!kind || !kind->staticPrefab) return;
+  if (!staticParent) {
+    // Its parent comes with it: an unlocked peg carries no empty object for either.
+    platform::SceneObject* parent = platform::SceneObject::Create("Static");
+    parent->transform()->SetParent(transform(), false);
+    staticParent = parent->transform();
   }
+  _staticVariant = platform::SceneObject::Instantiate(*kind->staticPrefab, staticParent.Get());
 }
 
 void Peg::MakeLock() {

@@ -42,7 +42,8 @@ class Peg final : public platform::Component, public Core::Interfaces::IAction {
   platform::Ref<platform::Transform> baseParent;
   /// The jointed stem that carries the head.
   platform::Ref<platform::ConfigurableJoint> headJoint;
-  /// Parent of the look-alike, shown while locked.
+  /// Parent of the look-alike, shown while locked; when unset, a child "Static" of the
+  /// peg made with the first look-alike.
   platform::Ref<platform::Transform> staticParent;
   platform::Ref<platform::Transform> lockIcon;
   /// Made under the peg as `lockIcon` (its first Text becoming `levelText`) the first
@@ -125,7 +126,7 @@ class Peg final : public platform::Component, public Core::Interfaces::IAction {
   void CheckAngle(float threshold);
   /// Cuts when the stem spins faster than `threshold` radians per second (negative: off).
   void CheckSpin(float threshold);
-  /// Instantiates the kind's locked look-alike under `staticParent`, once.
+  /// Instantiates the kind's locked look-alike under `staticParent` (made if unset), once.
   void MakeLookAlike();
   /// Instantiates `lockPrefab` when no lock icon is set.
   void MakeLock();

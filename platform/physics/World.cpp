@@ -23,6 +23,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/internal/BulletConvert.h"
+#include "platform/physics/internal/SolverRows.h"
 
 namespace platform::physics {
 
@@ -310,7 +311,7 @@ World::World(PhysicsWorld& owner) : _owner(owner) {
   _dispatcher = std::make_unique<WorldDispatcher>(_configuration.get(), _contacts);
   _pairs = std::make_unique<PairCache>();
   _broadphase = std::make_unique<btDbvtBroadphase>(_pairs.get());
-  _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  _solver = std::make_unique<LaneRowSolver>();
   _dynamics = std::make_unique<IslandBatchWorld>(_dispatcher.get(), _broadphase.get(),
                                                  _solver.get(), _configuration.get());
   _dynamics->setGravity(btVector3(0.0f, -9.81f, 0.0f));

@@ -210,7 +210,7 @@ TEST_F(PegTest, AFreshPegRestsAtOnceGrowsItsLooksInAndWakesWhenHitOrCut) {
   EXPECT_FALSE(stem->IsSleeping());
 }
 
-TEST_F(PegTest, APegWithALockTemplateMakesItsLockOnlyWhenShownLocked) {
+TEST_F(PegTest, APegWithALockTemplateMakesItsLockAndLookAlikeParentOnlyWhenShownLocked) {
   platform::SceneObject* lock = platform::SceneObject::CreateUnborn("Lock");
   platform::SceneObject* label = platform::SceneObject::CreateUnborn("Level");
   label->transform()->SetParent(lock->transform(), false);
@@ -219,6 +219,7 @@ TEST_F(PegTest, APegWithALockTemplateMakesItsLockOnlyWhenShownLocked) {
     Game::Peg* made = MakePeg(pegKind, foot);
     made->lockIcon.Reset();
     made->levelText.Reset();
+    made->staticParent.Reset();
     made->lockPrefab = lock;
     return made;
   };
@@ -227,13 +228,20 @@ TEST_F(PegTest, APegWithALockTemplateMakesItsLockOnlyWhenShownLocked) {
   strength->Level(2);
   Frames(1);
   EXPECT_FALSE(open->lockIcon) << "never shown locked";
+  EXPECT_FALSE(open->staticParent) << "no look-alike, so no parent for one";
   ASSERT_TRUE(locked->lockIcon);
   EXPECT_EQ(locked->lockIcon->parent(), locked->transform());
   EXPECT_TRUE(locked->lockIcon->sceneObject()->activeSelf());
   ASSERT_TRUE(locked->levelText);
   EXPECT_EQ(locked->levelText->text, "L.3");
+  ASSERT_TRUE(locked->staticParent);
+  EXPECT_EQ(locked->staticParent->parent(), locked->transform());
+  EXPECT_EQ(locked->staticParent->sceneObject()->name(), "Static");
+  EXPECT_EQ(locked->staticParent->childCount(), 1u) << "the look-alike";
+  EXPECT_TRUE(locked->staticParent->sceneObject()->activeInHierarchy());
   strength->BuyNextLevel();
   EXPECT_FALSE(locked->lockIcon->sceneObject()->activeSelf());
+  EXPECT_FALSE(locked->staticParent->sceneObject()->activeSelf());
 }
 
 TEST_F(PegTest, OnFieldFollowsPegsComingAndGoingAndTheirObjectsActivity) {
