@@ -125,6 +125,7 @@ void DormantSet::RetireSleepers() {
     btRigidBody& rigid = *sleeper->rigid();
     _world._joints.Suspend(*sleeper);
     _world._dynamics->removeRigidBody(&rigid);
+    if (sleeper->compound) sleeper->compound->DropTree();
     sleeper->inWorld = false;
     sleeper->dormant = true;
     ++_count;
@@ -146,6 +147,7 @@ void DormantSet::Restore(Actor& actor) {
     next->dormantLeaf = nullptr;
     next->dormant = false;
     --_count;
+    if (next->compound) next->compound->createAabbTreeFromChildren();
     _world.InsertIntoWorld(*next);
     restored.push_back(next);
     for (const ConfigurableJoint* joint : next->joints) {

@@ -650,7 +650,7 @@ void World::RebuildShape(Actor& actor) {
   }
 
   // The old shapes must outlive the object's reference to them until it takes the new.
-  auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(actor.colliders.size()));
+  auto compound = std::make_unique<CompoundShape>(true, static_cast<int>(actor.colliders.size()));
   std::vector<std::unique_ptr<btCollisionShape>> children;
   for (std::size_t i = 0; i < actor.colliders.size(); ++i) {
     Collider& collider = *actor.colliders[i];
