@@ -537,6 +537,7 @@ void World::Vacate(Actor& actor) {
   actor.shapeDirty = false;
   if (actor.dormant) {
     _dormant.Forget(actor);
+    _joints.DropJointsOf(actor);
   } else {
     RemoveFromWorld(actor);
   }
