@@ -12,6 +12,7 @@ class RigidBody;
 class PhysicsWorld;
 namespace physics {
 class JointBuilder;
+struct HeldJoint;
 struct JointConstraint;
 }  // namespace physics
 
@@ -116,6 +117,9 @@ class ConfigurableJoint final : public Component {
   // Owned by the physics world while registered.
   PhysicsWorld* _world = nullptr;
   std::unique_ptr<physics::JointConstraint> _constraint;
+  // While a dormant body holds the joint out, what its constraint is remade from (the
+  // constraint itself goes: it is most of a sleeping peg's memory).
+  std::unique_ptr<physics::HeldJoint> _held;
   // False while the constraint is held out with a dormant body.
   bool _constraintInWorld = false;
   bool _dirty = true;

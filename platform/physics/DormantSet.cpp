@@ -24,6 +24,10 @@ namespace {
 // body's estimate of its coming motion may miss (damping and torques are left out).
 constexpr float kMotionSlack = 0.01f;
 
+// Up to this many triggers, a sleeper's bounds are tested against each of them rather
+// than through the broadphase's tree.
+constexpr std::size_t kTriggersToScan = 64;
+
 // Calls `visit` once for each of 0..count-1, in bit-reversed order (0, n/2, n/4, 3n/4,
 // ...): consecutive indices land far apart.
 template <class Visit>
@@ -37,21 +41,39 @@ void ForEachSpread(std::size_t count, Visit visit) {
   }
 }
 
+// A trigger on another body than `sleeper`'s (one on its own body does not keep it).
+bool IsForeignTrigger(const Actor* other, const Actor& sleeper) {
+  return other && other->kind == ActorKind::Trigger && other->body != sleeper.body;
+}
+
 }  // namespace
 
 bool DormantSet::OverlapsForeignTrigger(const Actor& actor) const {
+  const btBroadphaseProxy* proxy = actor.object->getBroadphaseHandle();
+  const std::vector<Actor*>& triggers = _world._triggerActors;
+  if (triggers.empty() || !proxy) return false;
+  if (triggers.size() <= kTriggersToScan) {
+    // What the broadphase's box test would find among the triggers, without walking its
+    // tree: a field of fresh sleepers asks once for every body.
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+    for (const Actor* trigger : triggers) {
+      const auto* handle = static_cast<const btDbvtProxy*>(
+          trigger->object ? trigger->object->getBroadphaseHandle() : nullptr);
+      if (handle && IsForeignTrigger(trigger, actor) && Intersect(handle->leaf->volume, bounds))
+        return true;
+    }
+    return false;
+  }
   struct Callback final : btBroadphaseAabbCallback {
     const Actor* self = nullptr;
     bool found = false;
     bool process(const btBroadphaseProxy* proxy) override {
       const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
       const auto* other = static_cast<const Actor*>(object->getUserPointer());
-      if (other && other->kind == ActorKind::Trigger && other->body != self->body) found = true;
+      if (IsForeignTrigger(other, *self)) found = true;
       return !found;
     }
   };
-  const btBroadphaseProxy* proxy = actor.object->getBroadphaseHandle();
-  if (_world._triggerActors == 0 || !proxy) return false;
   Callback callback;
   callback.self = &actor;
   _world._broadphase->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, callback);
@@ -103,6 +125,7 @@ void DormantSet::RetireSleepers() {
     btRigidBody& rigid = *sleeper->rigid();
     _world._joints.Suspend(*sleeper);
     _world._dynamics->removeRigidBody(&rigid);
+    if (sleeper->compound) sleeper->compound->DropTree();
     sleeper->inWorld = false;
     sleeper->dormant = true;
     ++_count;
@@ -124,6 +147,7 @@ void DormantSet::Restore(Actor& actor) {
     next->dormantLeaf = nullptr;
     next->dormant = false;
     --_count;
+    if (next->compound) next->compound->createAabbTreeFromChildren();
     _world.InsertIntoWorld(*next);
     restored.push_back(next);
     for (const ConfigurableJoint* joint : next->joints) {
@@ -143,6 +167,15 @@ void DormantSet::Restore(Actor& actor) {
   }
   for (Actor* back : restored) _world._joints.Resume(*back);
   if (!pairs.empty()) _world._contacts.ResumePairs(pairs);
+}
+
+void DormantSet::Forget(Actor& actor) {
+  if (!actor.dormant) return;
+  _tree.remove(actor.dormantLeaf);
+  actor.dormantLeaf = nullptr;
+  actor.dormant = false;
+  actor.heldPairs.clear();
+  --_count;
 }
 
 const std::vector<Actor*>& DormantSet::Collect(const btVector3& min, const btVector3& max) {

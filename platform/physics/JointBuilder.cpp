@@ -54,9 +54,10 @@ void JointBuilder::Changed(ConfigurableJoint& joint) {
 
 void JointBuilder::BodyChanged(const RigidBody& body, bool drop) {
   _candidates.clear();
-  if (auto on = _byObject.find(body.sceneObject()); on != _byObject.end()) {
-    _candidates.insert(_candidates.end(), on->second.begin(), on->second.end());
-  }
+  // Joints on the body's own object are its components; only registered ones count.
+  body.sceneObject()->GetComponents(_candidates);
+  std::erase_if(_candidates,
+                [this](const ConfigurableJoint* joint) { return joint->_world != &_world._owner; });
   if (auto to = _byConnected.find(&body); to != _byConnected.end()) {
     _candidates.insert(_candidates.end(), to->second.begin(), to->second.end());
   }
@@ -94,7 +95,6 @@ void JointBuilder::ReleaseAll() {
   }
   _joints.clear();
   _pending.clear();
-  _byObject.clear();
   _byConnected.clear();
 }
 
@@ -110,51 +110,63 @@ void JointBuilder::Unmark(ConfigurableJoint& joint) {
 }
 
 void JointBuilder::Index(ConfigurableJoint& joint) {
-  _byObject[joint.sceneObject()].push_back(&joint);
   joint._indexedBody = joint.connectedBody();
   if (joint._indexedBody) _byConnected[joint._indexedBody].push_back(&joint);
 }
 
 void JointBuilder::Unindex(ConfigurableJoint& joint) {
-  auto forget = [&joint](auto& index, const auto* key) {
-    auto found = index.find(key);
-    if (found == index.end()) return;
+  if (const auto found = _byConnected.find(joint._indexedBody); found != _byConnected.end()) {
     std::erase(found->second, &joint);
-    if (found->second.empty()) index.erase(found);
-  };
-  forget(_byObject, joint.sceneObject());
-  if (joint._indexedBody) forget(_byConnected, joint._indexedBody);
+    if (found->second.empty()) _byConnected.erase(found);
+  }
   joint._indexedBody = nullptr;
 }
 
 void JointBuilder::Suspend(const Actor& actor) {
   for (ConfigurableJoint* joint : actor.joints) {
     if (!joint->_constraintInWorld) continue;
-    _world._dynamics->removeConstraint(joint->_constraint.get());
+    JointConstraint& constraint = *joint->_constraint;
+    _world._dynamics->removeConstraint(&constraint);
     joint->_constraintInWorld = false;
+    joint->_held = std::make_unique<HeldJoint>(
+        HeldJoint{&constraint.getRigidBodyA(), &constraint.getRigidBodyB(),
+                  constraint.getFrameOffsetA(), constraint.getFrameOffsetB()});
+    joint->_constraint.reset();
   }
 }
 
 void JointBuilder::Resume(const Actor& actor) {
   for (ConfigurableJoint* joint : actor.joints) {
     if (joint->_constraintInWorld) continue;
+    if (const HeldJoint* held = joint->_held.get()) {
+      joint->_constraint =
+          MakeConstraint(*joint, *held->bodyA, *held->bodyB, held->frameA, held->frameB);
+      joint->_held.reset();
+    }
     _world._dynamics->addConstraint(joint->_constraint.get(), !joint->_enableCollision);
     joint->_constraintInWorld = true;
   }
 }
 
+std::pair<btRigidBody*, btRigidBody*> JointBuilder::BodiesOf(const ConfigurableJoint& joint) {
+  if (joint._constraint)
+    return {&joint._constraint->getRigidBodyA(), &joint._constraint->getRigidBodyB()};
+  if (joint._held) return {joint._held->bodyA, joint._held->bodyB};
+  return {nullptr, nullptr};
+}
+
 Actor* JointBuilder::OtherSide(const ConfigurableJoint& joint, const Actor& actor) {
-  if (!joint._constraint) return nullptr;
-  btRigidBody* a = &joint._constraint->getRigidBodyA();
-  btRigidBody* other = a == actor.object.get() ? &joint._constraint->getRigidBodyB() : a;
+  const auto [a, b] = BodiesOf(joint);
+  if (!a) return nullptr;
+  btRigidBody* other = a == actor.object.get() ? b : a;
   // The world's fixed body carries no actor.
   return static_cast<Actor*>(other->getUserPointer());
 }
 
 void JointBuilder::Drop(ConfigurableJoint& joint) {
-  if (!joint._constraint) return;
-  for (btRigidBody* rigid :
-       {&joint._constraint->getRigidBodyA(), &joint._constraint->getRigidBodyB()}) {
+  const auto [a, b] = BodiesOf(joint);
+  if (!a) return;
+  for (btRigidBody* rigid : {a, b}) {
     if (auto* actor = static_cast<Actor*>(rigid->getUserPointer())) {
       std::erase(actor->joints, &joint);
     }
@@ -162,6 +174,7 @@ void JointBuilder::Drop(ConfigurableJoint& joint) {
   if (joint._constraintInWorld) _world._dynamics->removeConstraint(joint._constraint.get());
   joint._constraintInWorld = false;
   joint._constraint.reset();
+  joint._held.reset();
 }
 
 void JointBuilder::DropJointsOf(const Actor& actor) {
@@ -172,6 +185,50 @@ void JointBuilder::DropJointsOf(const Actor& actor) {
     Mark(*joint);
     _dirty = true;
   }
+}
+
+std::unique_ptr<JointConstraint> JointBuilder::MakeConstraint(const ConfigurableJoint& joint,
+                                                              btRigidBody& bodyA,
+                                                              btRigidBody& bodyB,
+                                                              const btTransform& frameA,
+                                                              const btTransform& frameB) {
+  auto constraint = std::make_unique<JointConstraint>(bodyA, bodyB, frameA, frameB, RO_XYZ);
+  auto setMotion = [&](int index, JointMotion motion, float low, float high) {
+    switch (motion) {
+      case JointMotion::Locked:
+        constraint->setLimit(index, 0.0f, 0.0f);
+        break;
+      case JointMotion::Limited:
+        constraint->setLimit(index, low, high);
+        break;
+      case JointMotion::Free:
+        constraint->setLimit(index, 1.0f, -1.0f);
+        break;
+    }
+  };
+  const float linear = std::abs(joint._linearLimit.limit);
+  setMotion(0, joint._xMotion, -linear, linear);
+  setMotion(1, joint._yMotion, -linear, linear);
+  setMotion(2, joint._zMotion, -linear, linear);
+  setMotion(3, joint._angularXMotion, joint._lowAngularXLimit.limit * kDeg2Rad,
+            joint._highAngularXLimit.limit * kDeg2Rad);
+  const float yLimit = std::min(std::abs(joint._angularYLimit.limit), 89.0f) * kDeg2Rad;
+  const float zLimit = std::abs(joint._angularZLimit.limit) * kDeg2Rad;
+  setMotion(4, joint._angularYMotion, -yLimit, yLimit);
+  setMotion(5, joint._angularZMotion, -zLimit, zLimit);
+  auto setSpring = [&](int index, JointMotion motion, const SoftJointLimitSpring& spring) {
+    const bool on = motion != JointMotion::Locked && (spring.spring > 0.0f || spring.damper > 0.0f);
+    constraint->enableSpring(index, on);
+    if (!on) return;
+    constraint->setStiffness(index, std::max(spring.spring, 0.0f));
+    constraint->setDamping(index, std::max(spring.damper, 0.0f));
+    constraint->setEquilibriumPoint(index, 0.0f);
+  };
+  setSpring(3, joint._angularXMotion, joint._angularXLimitSpring);
+  setSpring(4, joint._angularYMotion, joint._angularYZLimitSpring);
+  setSpring(5, joint._angularZMotion, joint._angularYZLimitSpring);
+
+  return constraint;
 }
 
 void JointBuilder::Rebuild(ConfigurableJoint& joint) {
@@ -217,42 +274,7 @@ void JointBuilder::Rebuild(ConfigurableJoint& joint) {
 
   btRigidBody& bodyB = other ? *other->_actor->rigid() : btTypedConstraint::getFixedBody();
   const btTransform frameB = other ? bodyB.getWorldTransform().inverse() * frameWorld : frameWorld;
-  auto constraint = std::make_unique<JointConstraint>(bodyA, bodyB, frameA, frameB, RO_XYZ);
-  auto setMotion = [&](int index, JointMotion motion, float low, float high) {
-    switch (motion) {
-      case JointMotion::Locked:
-        constraint->setLimit(index, 0.0f, 0.0f);
-        break;
-      case JointMotion::Limited:
-        constraint->setLimit(index, low, high);
-        break;
-      case JointMotion::Free:
-        constraint->setLimit(index, 1.0f, -1.0f);
-        break;
-    }
-  };
-  const float linear = std::abs(joint._linearLimit.limit);
-  setMotion(0, joint._xMotion, -linear, linear);
-  setMotion(1, joint._yMotion, -linear, linear);
-  setMotion(2, joint._zMotion, -linear, linear);
-  setMotion(3, joint._angularXMotion, joint._lowAngularXLimit.limit * kDeg2Rad,
-            joint._highAngularXLimit.limit * kDeg2Rad);
-  const float yLimit = std::min(std::abs(joint._angularYLimit.limit), 89.0f) * kDeg2Rad;
-  const float zLimit = std::abs(joint._angularZLimit.limit) * kDeg2Rad;
-  setMotion(4, joint._angularYMotion, -yLimit, yLimit);
-  setMotion(5, joint._angularZMotion, -zLimit, zLimit);
-  auto setSpring = [&](int index, JointMotion motion, const SoftJointLimitSpring& spring) {
-    const bool on = motion != JointMotion::Locked && (spring.spring > 0.0f || spring.damper > 0.0f);
-    constraint->enableSpring(index, on);
-    if (!on) return;
-    constraint->setStiffness(index, std::max(spring.spring, 0.0f));
-    constraint->setDamping(index, std::max(spring.damper, 0.0f));
-    constraint->setEquilibriumPoint(index, 0.0f);
-  };
-  setSpring(3, joint._angularXMotion, joint._angularXLimitSpring);
-  setSpring(4, joint._angularYMotion, joint._angularYZLimitSpring);
-  setSpring(5, joint._angularZMotion, joint._angularYZLimitSpring);
-
+  auto constraint = MakeConstraint(joint, bodyA, bodyB, frameA, frameB);
   _world._dynamics->addConstraint(constraint.get(), !joint._enableCollision);
   joint._constraintInWorld = true;
   own->_actor->joints.push_back(&joint);

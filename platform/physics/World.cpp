@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "platform/core/Log.h"
@@ -25,6 +28,27 @@
 namespace platform::physics {
 
 namespace {
+
+// The library's default aligned allocator pads every block by a pointer and the
+// alignment (some 32 bytes on each of the dozen blocks a body takes); the C allocator
+// already aligns as most blocks need. Blocks come zeroed, as the default gives them.
+void* AlignedAllocate(std::size_t size, int alignment) {
+  const auto align = static_cast<std::size_t>(alignment);
+  if (align <= alignof(std::max_align_t)) return std::calloc(1, size);
+  void* block = std::aligned_alloc(align, (size + align - 1) / align * align);
+  if (block) std::memset(block, 0, size);
+  return block;
+}
+
+void AlignedFree(void* block) {
+  std::free(block);
+}
+
+// Installed before main, before the library allocates anything: no block may be freed
+// by another allocator than the one that made it.
+const struct AllocatorInstall {
+  AllocatorInstall() { btAlignedAllocSetCustomAligned(&AlignedAllocate, &AlignedFree); }
+} kAllocatorInstall;
 
 constexpr int kAll = btBroadphaseProxy::AllFilter;
 constexpr int kDynamicGroup = btBroadphaseProxy::DefaultFilter;
@@ -161,9 +185,54 @@ class IslandBatch final : public btSimulationIslandManager::IslandCallback {
 // is quadratic in a field of thousands of awake jointed stems; this one indexes them once
 // per step. Constraints are ordered by island with the library's own sort, so every
 // island sees its rows in the order it always did.
+//
+// It also knows where each body and constraint sits in its arrays, so that taking one
+// out is a swap with the last, the library's own removal, without its linear search:
+// a field of thousands of sleepers leaves in one step.
 class IslandBatchWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  void addRigidBody(btRigidBody* body) override {
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    NoteBody(body);
+  }
+
+  void addRigidBody(btRigidBody* body, int group, int mask) override {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    NoteBody(body);
+  }
+
+  void removeRigidBody(btRigidBody* body) override {
+    if (!SwapOut(m_nonStaticRigidBodies, body, &btCollisionObject::getUserIndex3,
+                 &btCollisionObject::setUserIndex3)) {
+      btDiscreteDynamicsWorld::removeRigidBody(body);
+      return;
+    }
+    btCollisionWorld::removeCollisionObject(body);
+  }
+
+  void addConstraint(btTypedConstraint* constraint, bool disableCollisions) override {
+    constraint->setUserConstraintId(m_constraints.size());
+    // The fixed body every joint to the world shares never collides, so it keeps no
+    // list of them: the library searches that list linearly on every add and removal.
+    btRigidBody& fixed = btTypedConstraint::getFixedBody();
+    btRigidBody& a = constraint->getRigidBodyA();
+    btRigidBody& b = constraint->getRigidBodyB();
+    const bool toWorld = &a == &fixed || &b == &fixed;
+    btDiscreteDynamicsWorld::addConstraint(constraint, disableCollisions && !toWorld);
+    if (disableCollisions && toWorld) (&a == &fixed ? b : a).addConstraintRef(constraint);
+  }
+
+  void removeConstraint(btTypedConstraint* constraint) override {
+    if (!SwapOut(m_constraints, constraint, &btTypedConstraint::getUserConstraintId,
+                 &btTypedConstraint::setUserConstraintId)) {
+      btDiscreteDynamicsWorld::removeConstraint(constraint);
+      return;
+    }
+    constraint->getRigidBodyA().removeConstraintRef(constraint);
+    constraint->getRigidBodyB().removeConstraintRef(constraint);
+  }
 
  protected:
   void solveConstraints(btContactSolverInfo& info) override {
@@ -179,6 +248,23 @@ class IslandBatchWorld final : public btDiscreteDynamicsWorld {
   }
 
  private:
+  // Takes `item` out of `array` as the library's removal would, at the place it noted
+  // (read with `get`, kept with `set`); false when the note is stale.
+  template <class T, class Item, class Get, class Set>
+  static bool SwapOut(btAlignedObjectArray<T*>& array, Item* item, Get get, Set set) {
+    const int at = (item->*get)();
+    if (at < 0 || at >= array.size() || array[at] != item) return false;
+    array.removeAtIndex(at);
+    if (at < array.size()) (array[at]->*set)(at);
+    (item->*set)(-1);
+    return true;
+  }
+
+  void NoteBody(btRigidBody* body) {
+    const int last = m_nonStaticRigidBodies.size() - 1;
+    if (last >= 0 && m_nonStaticRigidBodies[last] == body) body->setUserIndex3(last);
+  }
+
   IslandBatch _batch;
 };
 
@@ -436,8 +522,25 @@ void World::DetachCollider(Collider& collider) {
     DestroyActor(*actor);
     return;
   }
+  if (actor->kind == ActorKind::Body && actor->body->sceneObject()->IsDestroying()) {
+    // The body goes in the same destroy (a tree leaves children first): it leaves the
+    // simulation now, as it is, and is neither rebuilt nor woken for the moments left.
+    Vacate(*actor);
+    return;
+  }
   // The collider leaves the compound at once: its shape may die with it.
   RebuildShape(*actor);
+}
+
+void World::Vacate(Actor& actor) {
+  actor.leaving = true;
+  actor.shapeDirty = false;
+  if (actor.dormant) {
+    _dormant.Forget(actor);
+    _joints.DropJointsOf(actor);
+  } else {
+    RemoveFromWorld(actor);
+  }
 }
 
 Actor& World::CreateActor(ActorKind kind, RigidBody* body, Transform* transform) {
@@ -448,7 +551,7 @@ Actor& World::CreateActor(ActorKind kind, RigidBody* body, Transform* transform)
   actor->slot = _actors.size();
   actor->shapeDirty = true;
   if (kind == ActorKind::Trigger) {
-    ++_triggerActors;
+    _triggerActors.push_back(actor.get());
     ++_triggerTransforms[transform];
     Rehost(*actor);
   }
@@ -468,7 +571,7 @@ void World::Rehost(Actor& trigger) {
 void World::DestroyActor(Actor& actor) {
   RemoveFromWorld(actor);
   if (actor.kind == ActorKind::Trigger) {
-    --_triggerActors;
+    std::erase(_triggerActors, &actor);
     if (const auto found = _triggerTransforms.find(actor.transform);
         found != _triggerTransforms.end() && --found->second == 0) {
       _triggerTransforms.erase(found);
@@ -539,6 +642,7 @@ btTransform World::ChildTransform(const Actor& actor, Collider& collider) const 
 
 void World::RebuildShape(Actor& actor) {
   actor.shapeDirty = false;
+  if (actor.leaving) return;
   if (actor.dormant) _dormant.Restore(actor);
   RemoveFromWorld(actor);
   if (actor.kind != ActorKind::Body && actor.colliders.empty()) {
@@ -547,7 +651,7 @@ void World::RebuildShape(Actor& actor) {
   }
 
   // The old shapes must outlive the object's reference to them until it takes the new.
-  auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(actor.colliders.size()));
+  auto compound = std::make_unique<CompoundShape>(true, static_cast<int>(actor.colliders.size()));
   std::vector<std::unique_ptr<btCollisionShape>> children;
   for (std::size_t i = 0; i < actor.colliders.size(); ++i) {
     Collider& collider = *actor.colliders[i];

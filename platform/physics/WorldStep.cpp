@@ -64,7 +64,7 @@ void World::TakeMoves(Actor& actor) {
 
 void World::TakeMove(Transform& transform, const Actor& owner) {
   transform.TakeMove();
-  if (_triggerActors == 0 || !_triggerTransforms.contains(&transform)) return;
+  if (_triggerActors.empty() || !_triggerTransforms.contains(&transform)) return;
   // A trigger on the same transform is an actor of its own: taking the move for the
   // owner would leave it behind, so it follows now.
   for (const auto& component : transform.sceneObject()->components()) {

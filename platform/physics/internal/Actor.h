@@ -39,6 +39,20 @@ struct ColliderPair {
   std::uint32_t found = 0;
 };
 
+/// A body's compound shape, whose bounds tree can be let go while the body is dormant
+/// (nothing collides with it then) and made again, from the children, when it returns.
+struct CompoundShape final : btCompoundShape {
+  using btCompoundShape::btCompoundShape;
+
+  void DropTree() {
+    if (!m_dynamicAabbTree) return;
+    m_dynamicAabbTree->~btDbvt();
+    btAlignedFree(m_dynamicAabbTree);
+    m_dynamicAabbTree = nullptr;
+    for (int i = 0; i < m_children.size(); ++i) m_children[i].m_node = nullptr;
+  }
+};
+
 struct Actor {
   ActorKind kind = ActorKind::Static;
   /// Body: the body. Trigger: the body it rides on, if any. Static: nullptr.
@@ -47,7 +61,7 @@ struct Actor {
   Transform* transform = nullptr;
   /// The colliders in compound order (a trigger actor holds its one trigger).
   std::vector<Collider*> colliders;
-  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<CompoundShape> compound;
   std::vector<std::unique_ptr<btCollisionShape>> childShapes;
   std::unique_ptr<btCollisionShape> emptyShape;
   std::unique_ptr<btCollisionObject> object;
@@ -62,6 +76,8 @@ struct Actor {
   bool dormant = false;
   /// Set only while the world decides which sleepers leave the simulation.
   bool retiring = false;
+  /// Out of the simulation for good: its body is being destroyed.
+  bool leaving = false;
   btDbvtNode* dormantLeaf = nullptr;
   /// Body: the trigger actors riding on it. Trigger: the body actor it rides on, if any.
   std::vector<Actor*> riders;

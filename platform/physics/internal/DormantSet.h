@@ -20,6 +20,8 @@ class DormantSet {
   void RetireSleepers();
   /// Brings `actor` back as it slept, with what it is tied to.
   void Restore(Actor& actor);
+  /// Drops dormant `actor` for good (it is being destroyed): nothing comes back.
+  void Forget(Actor& actor);
   /// Brings back every dormant body whose bounds overlap the box.
   void RestoreOverlapping(const btVector3& min, const btVector3& max);
   /// Before a step: brings back dormant bodies an awake or moving body may reach.

@@ -1,11 +1,14 @@
 #pragma once
 // Joint building of the physics world: turns each ConfigurableJoint into a simulated
 // constraint between its bodies, rebuilt whenever the joint or one of its bodies changes.
-// Joints waiting for a rebuild sit in a list of their own and joints are indexed by their
-// bodies, so a field of many jointed bodies costs nothing per step while its joints
-// stand. Internal to platform/physics.
+// Joints waiting for a rebuild sit in a list of their own, and a body finds its joints
+// among its object's components and in an index of the joints connected to it, so a
+// field of many jointed bodies costs nothing per step while its joints stand. Internal
+// to platform/physics.
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -13,7 +16,6 @@
 namespace platform {
 class ConfigurableJoint;
 class RigidBody;
-class SceneObject;
 }  // namespace platform
 
 namespace platform::physics {
@@ -24,6 +26,15 @@ class World;
 /// The simulated constraint of one joint (owned by the joint while it is built).
 struct JointConstraint final : btGeneric6DofSpring2Constraint {
   using btGeneric6DofSpring2Constraint::btGeneric6DofSpring2Constraint;
+};
+
+/// The bodies and frames a joint's constraint was built with, kept while a dormant body
+/// holds the joint out of the simulation; the constraint is remade from them, unchanged.
+struct HeldJoint {
+  btRigidBody* bodyA = nullptr;
+  btRigidBody* bodyB = nullptr;
+  btTransform frameA;
+  btTransform frameB;
 };
 
 class JointBuilder {
@@ -55,6 +66,13 @@ class JointBuilder {
   using JointList = std::vector<ConfigurableJoint*>;
 
   static bool EarlierAdded(const ConfigurableJoint* x, const ConfigurableJoint* y);
+  /// The bodies of `joint`'s constraint, built or held; nulls when it has none.
+  static std::pair<btRigidBody*, btRigidBody*> BodiesOf(const ConfigurableJoint& joint);
+  /// The constraint `joint`'s settings make between the bodies at the frames given.
+  static std::unique_ptr<JointConstraint> MakeConstraint(const ConfigurableJoint& joint,
+                                                         btRigidBody& bodyA, btRigidBody& bodyB,
+                                                         const btTransform& frameA,
+                                                         const btTransform& frameB);
   /// Swaps `joint` out of `list`, where `slot` is its place; the one moved takes it.
   static void SwapOut(JointList& list, ConfigurableJoint& joint, int ConfigurableJoint::*slot);
   void Drop(ConfigurableJoint& joint);
@@ -70,7 +88,6 @@ class JointBuilder {
   JointList _pending;  // the marked ones, by pending slot
   JointList _building;
   JointList _candidates;
-  std::unordered_map<const SceneObject*, JointList> _byObject;
   std::unordered_map<const RigidBody*, JointList> _byConnected;
   std::uint64_t _sequence = 0;
   bool _dirty = false;

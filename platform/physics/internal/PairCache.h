@@ -23,12 +23,20 @@ class PairCache final : public btHashedOverlappingPairCache {
                                              btDispatcher* dispatcher) override;
 
  private:
+  struct Partners {
+    std::vector<btBroadphaseProxy*> list;
+    // Where each partner sits in `list`, kept only for a long list (a ground under a
+    // whole field), whose partners would otherwise be searched one by one.
+    std::unordered_map<const btBroadphaseProxy*, std::size_t> places;
+  };
+
   /// The pairs of `proxy`, in the order of the pair array.
   const std::vector<btBroadphasePair*>& PairsInArrayOrder(btBroadphaseProxy* proxy);
+  void Note(btBroadphaseProxy* proxy, btBroadphaseProxy* partner);
   void Forget(const btBroadphaseProxy* proxy, const btBroadphaseProxy* partner);
 
-  // Emptied lists stay, so a proxy that pairs again reuses its storage.
-  std::unordered_map<const btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> _partners;
+  // Emptied lists stay while their proxy lives, so one that pairs again reuses them.
+  std::unordered_map<const btBroadphaseProxy*, Partners> _partners;
   std::vector<btBroadphasePair*> _found;
 };
 

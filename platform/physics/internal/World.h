@@ -76,6 +76,9 @@ class World final : private TransformWatcher {
   bool Owns(const PhysicsWorld* world) const { return world == &_owner; }
   void ResolveCollider(Collider& collider);
   void DetachCollider(Collider& collider);
+  /// Takes a body actor whose body is being destroyed out of the simulation for good,
+  /// without waking it; it stays out (and unbuilt) until the body's removal drops it.
+  void Vacate(Actor& actor);
   Actor& CreateActor(ActorKind kind, RigidBody* body, Transform* transform);
   void DestroyActor(Actor& actor);
   /// Files a trigger actor under the actor of the body it rides on (see Actor::riders).
@@ -119,7 +122,7 @@ class World final : private TransformWatcher {
   std::vector<Actor*> _dirtyActors;
   std::vector<Actor*> _movers;
   std::vector<Actor*> _reshapedActors;
-  int _triggerActors = 0;
+  std::vector<Actor*> _triggerActors;
   // How many trigger actors sit on each transform (a body's move takes them along).
   std::unordered_map<const Transform*, int> _triggerTransforms;
   float _dampingStep = 0.0f;

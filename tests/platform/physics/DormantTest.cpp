@@ -96,5 +96,40 @@ TEST_F(DormantTest, QueriesSeeDormantCollidersAndTriggersReportThem) {
   EXPECT_EQ(world().dormantBodyCount(), 2);
 }
 
+TEST_F(DormantTest, APegDestroyedWholeLeavesNothingBehindAndWakesNoNeighbour) {
+  testsupport::PegShape headed;
+  headed.headRadius = 0.25f;
+  std::vector<SceneObject*> pegs;
+  for (int i = 0; i < 4; ++i)
+    pegs.push_back(testsupport::MakeJointedPeg(Vec3(2.0f * static_cast<float>(i), 0, 0), headed));
+  Run(3.0f);
+  ASSERT_EQ(world().dormantBodyCount(), 4);
+
+  // One dormant, one awake (pushed this frame): each goes with its head in one destroy.
+  pegs[3]->GetComponent<RigidBody>()->AddForce(Vec3(2, 0, 0), ForceMode::VelocityChange);
+  engine.RunFrame(kStep);
+  ASSERT_EQ(world().dormantBodyCount(), 3);
+  Object::DestroyImmediate(pegs[1]);
+  Object::DestroyImmediate(pegs[3]);
+  engine.RunFrame(kStep);
+  EXPECT_EQ(world().dormantBodyCount(), 2) << "the dormant peg left without coming back";
+  EXPECT_EQ(world().awakeBodyCount(), 0) << "no neighbour woke";
+  EXPECT_TRUE(pegs[0]->GetComponent<RigidBody>()->IsSleeping());
+  EXPECT_TRUE(pegs[2]->GetComponent<RigidBody>()->IsSleeping());
+  for (float x : {2.0f, 6.0f}) {
+    int seen = 0;
+    world().QueryColliders(Bounds{Vec3(x, 0.6f, 0), Vec3(0.4f)}, [&](Collider&) { ++seen; });
+    EXPECT_EQ(seen, 0) << "nothing left where the peg at x=" << x << " stood";
+  }
+
+  // A ball dropped where a peg stood meets only the ground.
+  SceneObject* ball = Ball("Ball", Vec3(2, 2, 0), 0.2f);
+  Record(ball);
+  Run(1.0f);
+  EXPECT_EQ(journal, std::vector<std::string>{"Ball.ContactBegin:Ground"});
+  EXPECT_EQ(Tilt(pegs[0]), 0.0f);
+  EXPECT_EQ(Tilt(pegs[2]), 0.0f);
+}
+
 }  // namespace
 }  // namespace physicstest
