@@ -76,11 +76,12 @@ const Mat4& Transform::localToWorldMatrix() const {
 }
 const Mat4& Transform::worldToLocalMatrix() const {
   UpdateWorld();
+  if (!_worldToLocal) _worldToLocal = std::make_unique<Mat4>();
   if (_inverseStale) {
-    _worldToLocal = glm::inverse(_localToWorld);
+    *_worldToLocal = glm::inverse(_localToWorld);
     _inverseStale = false;
   }
-  return _worldToLocal;
+  return *_worldToLocal;
 }
 
 Vec3 Transform::position() const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -191,7 +192,9 @@ class Transform final : public Component {
   bool _moveQueued = false;
   mutable Mat4 _localToWorld{1.0f};
   mutable Quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
-  mutable Mat4 _worldToLocal{1.0f};
+  // Made by the first read: most transforms are never inverted, and a large field holds
+  // hundreds of thousands of them.
+  mutable std::unique_ptr<Mat4> _worldToLocal;
   mutable bool _worldDirty = true;
   mutable bool _inverseStale = true;
 };
