@@ -100,24 +100,28 @@ class CallbackList {
  public:
   using Callback = std::function<void(Args...)>;
 
-  CallbackList() : _core(std::make_shared<Core>()) {}
+  CallbackList() = default;
   // A list is identified by its connections; copies would alias them.
   CallbackList(const CallbackList&) = delete;
   CallbackList& operator=(const CallbackList&) = delete;
 
   /// Appends `callback`; the connection removes exactly this entry.
-  Connection Add(Callback callback) { return AddTo(_core, std::move(callback)); }
+  Connection Add(Callback callback) { return AddTo(SharedCore(), std::move(callback)); }
   /// An add-only handle to this list, for code that may subscribe but not raise.
-  CallbackSubscriber<Args...> subscriber() const { return CallbackSubscriber<Args...>(_core); }
+  CallbackSubscriber<Args...> subscriber() const {
+    return CallbackSubscriber<Args...>(SharedCore());
+  }
   /// Removes the entry `connection` names (same as connection.Disconnect()).
   void Remove(Connection& connection) { connection.Disconnect(); }
   /// Removes every entry.
   void Clear() {
+    if (!_core) return;
     for (auto& entry : _core->entries) _core->Drop(entry);
     _core->Compact();
   }
 
   void Raise(Args... args) {
+    if (!_core) return;
     Core& core = *_core;
     // The shared state stays alive for the whole raise even if a handler destroys
     // the list's owner.
@@ -137,6 +141,7 @@ class CallbackList {
 
   /// Number of live entries.
   std::size_t Count() const {
+    if (!_core) return 0;
     std::size_t live = 0;
     for (const auto& entry : _core->entries) live += entry.live;
     return live;
@@ -187,7 +192,14 @@ class CallbackList {
     return Connection(handle, entryId);
   }
 
-  std::shared_ptr<Core> _core;
+  // The shared state, made by the first entry or subscriber: most lists of a large
+  // field's objects are never subscribed to, and each state is a heap block.
+  const std::shared_ptr<Core>& SharedCore() const {
+    if (!_core) _core = std::make_shared<Core>();
+    return _core;
+  }
+
+  mutable std::shared_ptr<Core> _core;
 };
 
 }  // namespace platform

@@ -182,6 +182,9 @@ void Engine::ComponentBecameLive(Component& component) {
 }
 
 void Engine::ComponentStoppedLive(Component& component) {
+  // Most components take no frame hook: nothing to leave.
+  const std::int32_t* slots = component._hookSlot;
+  if ((slots[0] & slots[1] & slots[2] & slots[3]) < 0) return;
   _startList.Remove(component);
   _updateList.Remove(component);
   _fixedList.Remove(component);
@@ -290,7 +293,15 @@ void Engine::DestroySceneObjectTree(SceneObject& root) {
     }
   }
   root.transform()->DetachFromParent();
-  for (SceneObject* object : postOrder) FreeSceneObject(*object);
+  // Freed in post order; their places in the object list are closed afterwards, at once.
+  std::vector<std::size_t> holes;
+  holes.reserve(postOrder.size());
+  for (SceneObject* object : postOrder) {
+    for (auto& component : object->_components) ComponentStoppedLive(*component);
+    holes.push_back(object->_engineSlot);
+    _objects[object->_engineSlot].reset();
+  }
+  CloseObjectHoles(holes);
 }
 
 void Engine::DestroyComponent(Component& component) {
@@ -309,15 +320,22 @@ void Engine::DestroyComponent(Component& component) {
   if (found != list.end()) list.erase(found);
 }
 
-void Engine::FreeSceneObject(SceneObject& object) {
-  for (auto& component : object._components) ComponentStoppedLive(*component);
-  const std::size_t slot = object._engineSlot;
-  // Swap-remove keeps freeing constant time; the order of _objects means nothing.
-  if (slot != _objects.size() - 1) {
-    std::swap(_objects[slot], _objects.back());
-    _objects[slot]->_engineSlot = slot;
+void Engine::CloseObjectHoles(const std::vector<std::size_t>& holes) {
+  // The order of _objects means nothing. Holes are filled from the back, so only the
+  // objects that move are touched: a tree made late (a large field) sits at the back and
+  // moves none. Size only shrinks, so a hole past the end was dropped with the tail.
+  const auto dropEmptyTail = [this] {
+    while (!_objects.empty() && !_objects.back()) _objects.pop_back();
+  };
+  dropEmptyTail();
+  for (std::size_t hole : holes) {
+    // A destroy run from a destructor may have filled it already.
+    if (hole >= _objects.size() || _objects[hole]) continue;
+    _objects[hole] = std::move(_objects.back());
+    _objects[hole]->_engineSlot = hole;
+    _objects.pop_back();
+    dropEmptyTail();
   }
-  _objects.pop_back();
 }
 
 void Engine::Quit() {

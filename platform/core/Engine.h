@@ -135,7 +135,7 @@ class Engine {
   void RunPendingDestructions();
   void DestroySceneObjectTree(SceneObject& object);
   void DestroyComponent(Component& component);
-  void FreeSceneObject(SceneObject& object);
+  void CloseObjectHoles(const std::vector<std::size_t>& holes);
 
   struct SystemEntry {
     const std::type_info* info;

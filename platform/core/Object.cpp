@@ -21,9 +21,9 @@ Object::Object() {
   auto& table = Table();
   if (table.slots.empty()) table.slots.emplace_back();
   std::uint32_t index;
-  if (!table.freeSlots.empty()) {
-    index = table.freeSlots.back();
-    table.freeSlots.pop_back();
+  if (table.firstFree != 0) {
+    index = table.firstFree;
+    table.firstFree = table.slots[index].nextFree;
   } else {
     index = static_cast<std::uint32_t>(table.slots.size());
     table.slots.emplace_back();
@@ -38,7 +38,8 @@ Object::~Object() {
   auto& slot = table.slots[_id.index];
   slot.object = nullptr;
   ++slot.generation;
-  table.freeSlots.push_back(_id.index);
+  slot.nextFree = table.firstFree;
+  table.firstFree = _id.index;
   --table.live;
 }
 

@@ -72,15 +72,18 @@ class Object {
 
 namespace detail {
 /// The object table: slot 0 is never used, so a zero handle is "none". Freed slots are
-/// reused with an advanced generation. Inline so that resolving a handle is a load and
-/// a compare wherever it is used.
+/// reused with an advanced generation, the latest freed first. Inline so that resolving
+/// a handle is a load and a compare wherever it is used.
 struct ObjectTable {
   struct Slot {
     Object* object = nullptr;
     std::uint32_t generation = 1;
+    // The next free slot while this one is free (0: none). Kept in the slot's padding,
+    // so freeing an object never allocates, however many go at once.
+    std::uint32_t nextFree = 0;
   };
   std::vector<Slot> slots;  // slot 0 is added by the first object
-  std::vector<std::uint32_t> freeSlots;
+  std::uint32_t firstFree = 0;
   std::size_t live = 0;
 };
 // Constant-initialised, so objects may be made at any point of start-up. A C++ library

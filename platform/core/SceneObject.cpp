@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <new>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -23,15 +24,40 @@ const reflect::TypeInfo& SceneObject::Type() const {
 
 SceneObject::SceneObject(std::string objectName) {
   name(std::move(objectName));
-  auto transform = std::make_unique<Transform>();
-  _transform = transform.get();
-  transform->_sceneObject = this;
-  _components.push_back(std::move(transform));
+  _components.reserve(kInlineComponents);
+  _transform = new (_transformStorage) Transform();
+  _transform->_sceneObject = this;
+  _components.emplace_back(_transform);
 }
 
 SceneObject::~SceneObject() {
   // Components go in reverse order of addition; the transform last.
   while (!_components.empty()) _components.pop_back();
+}
+
+void SceneObject::ComponentDelete::operator()(Component* component) const {
+  const SceneObject* owner = component->sceneObject();
+  if (owner && component == owner->_transform) {
+    component->~Component();
+  } else {
+    delete component;
+  }
+}
+
+SceneObject::OwnedComponent* SceneObject::ComponentStorage::allocate(std::size_t count) {
+  if (count <= kInlineComponents && !_owner->_inlineComponentsTaken) {
+    _owner->_inlineComponentsTaken = true;
+    return reinterpret_cast<OwnedComponent*>(_owner->_inlineComponents);
+  }
+  return std::allocator<OwnedComponent>().allocate(count);
+}
+
+void SceneObject::ComponentStorage::deallocate(OwnedComponent* entries, std::size_t count) {
+  if (entries == reinterpret_cast<OwnedComponent*>(_owner->_inlineComponents)) {
+    _owner->_inlineComponentsTaken = false;
+  } else {
+    std::allocator<OwnedComponent>().deallocate(entries, count);
+  }
 }
 
 SceneObject* SceneObject::CreateUnborn(std::string objectName) {
@@ -129,7 +155,7 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> component, std::uin
   Component& added = *component;
   added._sceneObject = this;
   added._hookMask = hookMask;
-  _components.push_back(std::move(component));
+  _components.emplace_back(component.release());
   if (_alive && _activeInHierarchy) ActivateComponent(added);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -84,7 +85,32 @@ class SceneObject final : public Object {
   template <class T>
   T* GetComponentInParent(bool includeInactive = false) const;
 
-  const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+  /// Owns a component of this object; the transform lives inside the object itself.
+  struct ComponentDelete {
+    void operator()(Component* component) const;
+  };
+  using OwnedComponent = std::unique_ptr<Component, ComponentDelete>;
+  /// Where the component list keeps its entries: the first kInlineComponents inside the
+  /// scene object (most objects have no more), a longer list on the heap.
+  class ComponentStorage {
+   public:
+    using value_type = OwnedComponent;
+    template <class U>
+    struct rebind {
+      static_assert(std::is_same_v<U, OwnedComponent>, "holds component entries only");
+      using other = ComponentStorage;
+    };
+    explicit ComponentStorage(SceneObject& owner) : _owner(&owner) {}
+    OwnedComponent* allocate(std::size_t count);
+    void deallocate(OwnedComponent* entries, std::size_t count);
+    friend bool operator==(const ComponentStorage&, const ComponentStorage&) = default;
+
+   private:
+    SceneObject* _owner;
+  };
+  using ComponentList = std::vector<OwnedComponent, ComponentStorage>;
+  static constexpr std::size_t kInlineComponents = 5;
+  const ComponentList& components() const { return _components; }
 
   /// A deep copy of `original` and its descendants: every reference inside the copied
   /// tree that points into the original tree is remapped to the copy. The copy is
@@ -133,14 +159,19 @@ class SceneObject final : public Object {
   void MarkAlive();
   void RunLifeHooks();
 
+  // One heap block less per scene object: the transform is built in place and ended by
+  // its entry in _components, last, as any component would be.
+  alignas(Transform) std::byte _transformStorage[sizeof(Transform)];
   Transform* _transform = nullptr;
   Scene* _scene = nullptr;
-  std::vector<std::unique_ptr<Component>> _components;
+  alignas(OwnedComponent) std::byte _inlineComponents[kInlineComponents * sizeof(OwnedComponent)];
+  ComponentList _components{ComponentStorage(*this)};
   std::string _tag = "Untagged";
   int _layer = 0;
   bool _activeSelf = true;
   bool _activeInHierarchy = false;
   bool _alive = false;
+  bool _inlineComponentsTaken = false;  // beside the flags: it fits in their padding
   std::size_t _engineSlot = 0;
 };
 

@@ -10,6 +10,7 @@ namespace platform {
 
 class RigidBody;
 class PhysicsWorld;
+class RopeSystem;
 namespace physics {
 struct Actor;
 class ContactTracker;
@@ -76,12 +77,15 @@ class Collider : public Component {
   friend class physics::ContactTracker;
   friend class physics::DormantSet;
   friend class physics::World;
+  friend class RopeSystem;
   Vec3 _center{0.0f};
   bool _isTrigger = false;
   float _friction = 0.6f;
   PhysicsWorld* _world = nullptr;
   physics::Actor* _actor = nullptr;
   int _childIndex = -1;
+  // The rope registry's index of the rope collider registered on this one (-1: none).
+  int _ropeIndex = -1;
   Transform* _resolvedParent = nullptr;
   // Advances on every registration with the world; pairs sort by it.
   std::uint64_t _registration = 0;

@@ -179,8 +179,9 @@ void JointBuilder::Drop(ConfigurableJoint& joint) {
 
 void JointBuilder::DropJointsOf(const Actor& actor) {
   if (actor.kind != ActorKind::Body) return;
-  const std::vector<ConfigurableJoint*> joints = actor.joints;
-  for (ConfigurableJoint* joint : joints) {
+  // A copy: each drop takes its joint off the actor's list.
+  _dropping.assign(actor.joints.begin(), actor.joints.end());
+  for (ConfigurableJoint* joint : _dropping) {
     Drop(*joint);
     Mark(*joint);
     _dirty = true;

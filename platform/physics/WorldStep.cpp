@@ -83,6 +83,9 @@ void World::Watch(Transform& transform) {
 void World::RefreshWatch(Transform& transform) {
   if (transform.watcher() != this) return;
   SceneObject* object = transform.sceneObject();
+  // A dying object's transform goes with it; a move it makes meanwhile is queued by id,
+  // which reads stale at the next step.
+  if (object->IsDestroying()) return;
   RigidBody* body = BodyOf(*object);
   if (body && body->_world == &_owner) return;
   for (const auto& component : object->components()) {

@@ -28,8 +28,8 @@ class RopeCollider final : public Component {
   Ref<Collider> _collider;
   int _index = -1;
   RopeSystem* _system = nullptr;
-  // The collider it was registered under, for the registry's own lookup.
-  const Collider* _registered = nullptr;
+  // The collider it was registered under, which keeps the registry's index while both live.
+  Ref<Collider> _registered;
 };
 
 /// The registry of the current engine's rope colliders.

@@ -85,8 +85,7 @@ RopeCollider* RopeSystem::Find(int index) const {
 }
 
 int RopeSystem::IndexOf(const Collider& collider) const {
-  const auto found = _byCollider.find(&collider);
-  return found == _byCollider.end() ? -1 : found->second;
+  return collider._ropeIndex;
 }
 
 std::uint32_t RopeSystem::Generation(int index) const {
@@ -106,10 +105,11 @@ void RopeSystem::Remove(Rope& rope) {
 
 void RopeSystem::Add(RopeCollider& collider) {
   int index;
-  if (!_free.empty()) {
+  if (_firstFree >= 0) {
     // Oldest released first, so an index is reused as late as possible.
-    index = _free.front();
-    _free.pop_front();
+    index = _firstFree;
+    _firstFree = _slots[static_cast<std::size_t>(index)].nextFree;
+    if (_firstFree < 0) _lastFree = -1;
   } else {
     index = static_cast<int>(_slots.size());
     _slots.push_back({});
@@ -118,7 +118,7 @@ void RopeSystem::Add(RopeCollider& collider) {
   collider._index = index;
   collider._system = this;
   collider._registered = collider.collider();
-  if (collider._registered) _byCollider[collider._registered] = index;
+  if (Collider* registered = collider._registered.Get()) registered->_ropeIndex = index;
 }
 
 void RopeSystem::Remove(RopeCollider& collider) {
@@ -127,14 +127,20 @@ void RopeSystem::Remove(RopeCollider& collider) {
     Slot& slot = _slots[static_cast<std::size_t>(index)];
     slot.collider = nullptr;
     ++slot.generation;
-    _free.push_back(index);
+    slot.nextFree = -1;
+    if (_lastFree >= 0) {
+      _slots[static_cast<std::size_t>(_lastFree)].nextFree = index;
+    } else {
+      _firstFree = index;
+    }
+    _lastFree = index;
   }
-  // Another rope collider on the same collider may have taken the entry since.
-  if (const auto found = _byCollider.find(collider._registered);
-      found != _byCollider.end() && found->second == index) {
-    _byCollider.erase(found);
+  // Another rope collider on the same collider may have taken the index since.
+  if (Collider* registered = collider._registered.Get();
+      registered && registered->_ropeIndex == index) {
+    registered->_ropeIndex = -1;
   }
-  collider._registered = nullptr;
+  collider._registered.Reset();
   collider._index = -1;
   collider._system = nullptr;
 }

@@ -1,7 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <deque>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
@@ -50,10 +48,14 @@ class RopeSystem final : public EngineSystem {
   struct Slot {
     RopeCollider* collider = nullptr;
     std::uint32_t generation = 1;
+    // The next released index after this one while this one is released (-1: none).
+    // In the slot's padding, so a mass release allocates nothing.
+    int nextFree = -1;
   };
   std::vector<Slot> _slots;
-  std::deque<int> _free;  // released indices, oldest first
-  std::unordered_map<const Collider*, int> _byCollider;
+  // Released indices, oldest first, linked through their slots.
+  int _firstFree = -1;
+  int _lastFree = -1;
   std::vector<Rope*> _ropes;
   // RaiseEvents' snapshots and merged list, kept to spare allocations.
   std::vector<ObjectId> _ropeIds;

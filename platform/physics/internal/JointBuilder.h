@@ -88,6 +88,7 @@ class JointBuilder {
   JointList _pending;  // the marked ones, by pending slot
   JointList _building;
   JointList _candidates;
+  JointList _dropping;  // DropJointsOf's copy of a body's joints, kept to spare allocations
   std::unordered_map<const RigidBody*, JointList> _byConnected;
   std::uint64_t _sequence = 0;
   bool _dirty = false;

@@ -100,6 +100,39 @@ TEST_F(Lifecycle, DestroyImmediateAndDestroyingOneComponent) {
   EXPECT_FALSE(idleRef);
 }
 
+TEST_F(Lifecycle, ManyComponentsKeepTheirOrderAndAllLeaveWithTheirObject) {
+  // More than a scene object keeps inside itself, so the list moves to the heap.
+  const std::size_t before = Object::LiveCount();
+  SceneObject* object = SceneObject::Create("A");
+  std::vector<Component*> added;
+  for (int i = 0; i < 9; ++i) {
+    if (i % 3 == 0) {
+      added.push_back(object->AddComponent<Recorder>());
+    } else {
+      added.push_back(object->AddComponent<coretest::Idle>());
+    }
+  }
+  Object::Destroy(added[4]);
+  engine.RunFrame(0.02f);
+  added.erase(added.begin() + 4);
+  const auto& components = object->components();
+  ASSERT_EQ(components.size(), added.size() + 1);
+  EXPECT_EQ(components[0].get(), object->transform());
+  for (std::size_t i = 0; i < added.size(); ++i) EXPECT_EQ(components[i + 1].get(), added[i]);
+  Take();
+
+  Object::Destroy(object);
+  engine.RunFrame(0.02f);
+  const Lines lines = Take();
+  ASSERT_GE(lines.size(), 6u);
+  const Lines tail(lines.end() - 6, lines.end());
+  EXPECT_EQ(tail, (Lines{"A.OnDisable", "A.OnDisable", "A.OnDisable", "A.OnDestroy", "A.OnDestroy",
+                         "A.OnDestroy"}));
+  engine.RunFrame(0.02f);
+  EXPECT_TRUE(Take().empty()) << "no hook list keeps a destroyed component";
+  EXPECT_EQ(Object::LiveCount(), before);
+}
+
 TEST_F(Lifecycle, TransformCannotBeDestroyed) {
   CaptureLog log;
   SceneObject* object = SceneObject::Create("A");
