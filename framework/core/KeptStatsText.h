@@ -1,8 +1,8 @@
 #pragma once
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -41,7 +41,10 @@ class KeptStatsText {
 /// A float figure as a key word: by its bits, so values that print differently (-0 and
 /// 0, each NaN) never share a key.
 inline std::uint32_t StatsWord(float value) {
-  return std::bit_cast<std::uint32_t>(value);
+  std::uint32_t word;
+  static_assert(sizeof word == sizeof value);
+  std::memcpy(&word, &value, sizeof word);
+  return word;
 }
 
 /// What "{:.1f}" shows of `value`, as two key words: the whole tenths below it and whether
