@@ -250,7 +250,9 @@ void JointBuilder::Rebuild(ConfigurableJoint& joint) {
     return;
   }
   if (other && (!_world.Owns(other->_world) || !other->_actor || !other->_actor->inWorld)) {
-    // Connected to a body that is not simulated (yet): wait for it.
+    // Connected to a body that is not simulated (yet): wait for it. Its own body hangs
+    // free meanwhile, so one that slept held by this joint wakes and falls.
+    own->_actor->rigid()->activate(true);
     Mark(joint);
     return;
   }

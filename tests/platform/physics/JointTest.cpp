@@ -82,6 +82,8 @@ TEST_F(JointTest, JointLetsGoOnlyWhenTheBodyItIsNowConnectedToLeaves) {
   first->sceneObject()->SetActive(false);
   Run(0.5f);
   EXPECT_NEAR(height(), 3.0f, 0.01f) << "the body it was connected to leaving changes nothing";
+  Run(2.5f);
+  ASSERT_TRUE(held->GetComponent<RigidBody>()->IsSleeping()) << "held still, it falls asleep";
   second->sceneObject()->SetActive(false);
   Run(0.5f);
   EXPECT_LT(height(), 2.5f) << "the body it is connected to leaving lets it fall";
