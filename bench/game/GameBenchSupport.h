@@ -27,6 +27,8 @@ class PhaseTimer final : public platform::EngineSystem {
  public:
   static constexpr platform::SystemRank kRank =
       static_cast<platform::SystemRank>(static_cast<int>(platform::SystemRank::Physics) - 1);
+  static constexpr platform::PhaseSet kPhases =
+      platform::Phases(platform::FramePhase::PhysicsStep, platform::FramePhase::PhysicsEvents);
   explicit PhaseTimer(platform::Engine&) {}
   void OnPhase(platform::FramePhase phase) override {
     if (phase == platform::FramePhase::PhysicsStep) {

@@ -1,5 +1,7 @@
 #include "framework/core/AdaptivePerformance.h"
 
+#include <iterator>
+
 #include <fmt/compile.h>
 #include <fmt/format.h>
 
@@ -85,9 +87,15 @@ void AdaptivePerformance::UpdateQualitySettings() {
   platform::QualitySettings::SetQualityLevel(static_cast<int>(ActivePerformanceTier()));
 }
 
-std::optional<std::string> AdaptivePerformance::GetStats() {
-  return fmt::format(FMT_COMPILE("Performance Tier: {}\nLocked FPS: {}"),
-                     NameOf(ActivePerformanceTier()), platform::Application::targetFrameRate());
+std::optional<std::string_view> AdaptivePerformance::GetStats() {
+  const PerformanceTiers tier = ActivePerformanceTier();
+  const int rate = platform::Application::targetFrameRate();
+  return _statsText.For({static_cast<std::uint32_t>(tier), static_cast<std::uint32_t>(rate)}, {},
+                        [&](std::string& text) {
+                          fmt::format_to(std::back_inserter(text),
+                                         FMT_COMPILE("Performance Tier: {}\nLocked FPS: {}"),
+                                         NameOf(tier), rate);
+                        });
 }
 
 void AdaptivePerformance::OnDestroy() {

@@ -1,8 +1,10 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "framework/core/IStats.h"
+#include "framework/core/KeptStatsText.h"
 #include "framework/core/Singleton.h"
 #include "platform/reflect/Reflect.h"
 
@@ -35,7 +37,7 @@ class AdaptivePerformance final : public Managers::Singleton<AdaptivePerformance
   /// Sets the rendering quality preset to the current tier's number.
   void UpdateQualitySettings();
   /// "Performance Tier: <name>\nLocked FPS: <target frame rate>".
-  std::optional<std::string> GetStats() override;
+  std::optional<std::string_view> GetStats() override;
 
   void Start() override;
   void LateUpdate() override;
@@ -49,4 +51,5 @@ class AdaptivePerformance final : public Managers::Singleton<AdaptivePerformance
   platform::Ref<Managers::CoreManager> _coreManager;
   PerformanceTiers _activePerformanceTier = PerformanceTiers::High;
   float _fpsDropTimer = 0;
+  Core::KeptStatsText<2> _statsText;
 };

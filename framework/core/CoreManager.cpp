@@ -1,6 +1,7 @@
 #include "framework/core/CoreManager.h"
 
 #include <cmath>
+#include <iterator>
 
 #include <fmt/compile.h>
 #include <fmt/format.h>
@@ -191,12 +192,23 @@ void CoreManager::ReloadLevel() {
   }
 }
 
-std::optional<std::string> CoreManager::GetStats() {
+std::optional<std::string_view> CoreManager::GetStats() {
   const float fps = FPS();
-  const char* colour = fps < 25 ? "<color=red>" : fps < 50 ? "<color=orange>" : "<color=green>";
-  return fmt::format(FMT_COMPILE("v {}\nGame Started: {}\n{:.1f} ms.{}  ({:.0f} fps)</color>"),
-                     platform::Application::version(), IsGameStarted() ? "True" : "False",
-                     _fpsDeltaTime * 1000.0f, colour, std::round(fps));
+  const int band = fps < 25 ? 0 : fps < 50 ? 1 : 2;
+  const float milliseconds = _fpsDeltaTime * 1000.0f;
+  const float shownFps = std::round(fps);
+  const std::string& version = platform::Application::version();
+  const auto [tenths, side] = Core::ShownTenths(milliseconds);
+  return _statsText.For(
+      {tenths, side, static_cast<std::uint32_t>(band), Core::StatsWord(shownFps),
+       IsGameStarted() ? 1u : 0u},
+      version, [&](std::string& text) {
+        constexpr const char* kColours[] = {"<color=red>", "<color=orange>", "<color=green>"};
+        fmt::format_to(std::back_inserter(text),
+                       FMT_COMPILE("v {}\nGame Started: {}\n{:.1f} ms.{}  ({:.0f} fps)</color>"),
+                       version, IsGameStarted() ? "True" : "False", milliseconds, kColours[band],
+                       shownFps);
+      });
 }
 
 }  // namespace Managers

@@ -1,8 +1,10 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "framework/core/IStats.h"
+#include "framework/core/KeptStatsText.h"
 #include "framework/core/Singleton.h"
 #include "platform/core/Routine.h"
 #include "platform/input/TouchInput.h"
@@ -60,7 +62,7 @@ class CoreManager final : public Singleton<CoreManager>, public Core::Interfaces
   void ReloadLevel();
 
   /// Version, gameplay state and the smoothed frame time and rate.
-  std::optional<std::string> GetStats() override;
+  std::optional<std::string_view> GetStats() override;
 
   void OnCreate() override;
   void Start() override;
@@ -77,6 +79,7 @@ class CoreManager final : public Singleton<CoreManager>, public Core::Interfaces
   void SetInputEnabled(bool enabled);
 
   float _fpsDeltaTime = 0;
+  Core::KeptStatsText<5> _statsText;
   platform::Ref<platform::TouchInput> _inputController;
   bool _isGameStarted = false;
 };

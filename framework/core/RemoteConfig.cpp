@@ -91,10 +91,11 @@ platform::Vec3 RemoteConfig::GetVector3(std::string_view key, platform::Vec3 def
   return result;
 }
 
-std::optional<std::string> RemoteConfig::GetStats() {
+std::optional<std::string_view> RemoteConfig::GetStats() {
   if (!showDebugLogs) return std::nullopt;
   if (!isDataReady) return "<color=#FF0000> Remote config is not ready! </color>";
-  std::string text;
+  std::string& text = _statsText;
+  text.clear();
   for (const std::string& key : Config().GetKeys()) {
     std::string value;
     if (const auto json = Config().GetValue(key)) {

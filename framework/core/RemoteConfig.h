@@ -58,7 +58,7 @@ class RemoteConfig final : public Managers::Singleton<RemoteConfig>,
   platform::Vec3 GetVector3(std::string_view key, platform::Vec3 defaultValue) const;
 
   /// Nothing when showDebugLogs is off; a red notice until ready; else "key: value" lines.
-  std::optional<std::string> GetStats() override;
+  std::optional<std::string_view> GetStats() override;
 
   void Start() override;
   void OnApplicationQuit() override;
@@ -70,4 +70,5 @@ class RemoteConfig final : public Managers::Singleton<RemoteConfig>,
 
   float _bornTime = 0;
   platform::Connection _fetchConnection;
+  std::string _statsText;
 };

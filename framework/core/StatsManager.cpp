@@ -95,7 +95,7 @@ void StatsManager::Update() {
   for (std::size_t i = 0; i < _allStats.size(); ++i) {
     // A source destroyed since the collection has nothing more to say.
     if (!_allStats[i].Get()) continue;
-    if (const std::optional<std::string> stats = _sources[i]->GetStats()) {
+    if (const std::optional<std::string_view> stats = _sources[i]->GetStats()) {
       _lastText += *stats;
       _lastText += Separator;
     }

@@ -40,17 +40,18 @@ void Chronometer::StopChronometer() {
   timer = 0;
 }
 
-std::optional<std::string> Chronometer::GetStats() {
+std::optional<std::string_view> Chronometer::GetStats() {
   const auto totalMs = static_cast<std::int64_t>(std::llround(static_cast<double>(timer) * 1000.0));
   const auto hours = (totalMs / 3'600'000) % 24;
   const auto minutes = (totalMs / 60'000) % 60;
   const auto seconds = (totalMs / 1000) % 60;
   const auto milliseconds = totalMs % 1000;
-  char text[32];
-  std::snprintf(text, sizeof text, "  %02lld:%02lld:%02lld:%03lld", static_cast<long long>(hours),
-                static_cast<long long>(minutes), static_cast<long long>(seconds),
-                static_cast<long long>(milliseconds));
-  return std::string(text);
+  char* const text = _statsText.data();
+  const int length =
+      std::snprintf(text, _statsText.size(), "  %02lld:%02lld:%02lld:%03lld",
+                    static_cast<long long>(hours), static_cast<long long>(minutes),
+                    static_cast<long long>(seconds), static_cast<long long>(milliseconds));
+  return std::string_view(text, static_cast<std::size_t>(length));
 }
 
 }  // namespace Helpers

@@ -1,6 +1,7 @@
 #pragma once
+#include <array>
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "framework/core/IStats.h"
 #include "platform/core/Component.h"
@@ -26,13 +27,14 @@ class Chronometer final : public platform::Component, public Core::Interfaces::I
 
   /// The time as two spaces then hours:minutes:seconds:milliseconds ("  01:02:05:500"),
   /// rounded to whole milliseconds; the hours are those of the day.
-  std::optional<std::string> GetStats() override;
+  std::optional<std::string_view> GetStats() override;
 
   void Start() override;
   void Update() override;
 
  private:
   bool _isActive = false;
+  std::array<char, 32> _statsText{};
 };
 
 }  // namespace Helpers

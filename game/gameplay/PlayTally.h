@@ -25,6 +25,7 @@ class PlayTally final : public platform::EngineSystem {
   int headsCut() const { return _headsCut; }
   double moneyEarned() const { return _moneyEarned; }
 
+  static constexpr platform::PhaseSet kPhases = 0;
   void OnPhase(platform::FramePhase) override {}
 
   /// Raised for every head cut, after it is counted; a handler may read the tally.

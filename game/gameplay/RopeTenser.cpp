@@ -1,5 +1,7 @@
 #include "game/gameplay/RopeTenser.h"
 
+#include <iterator>
+
 #include <fmt/compile.h>
 #include <fmt/format.h>
 
@@ -88,8 +90,13 @@ void RopeTenser::ApplyTension(float tension, float threshold) {
   _isTensed = tensed;
 }
 
-std::optional<std::string> RopeTenser::GetStats() {
-  return fmt::format(FMT_COMPILE("Rope tension: {}/{}"), _ropeTension, _tensionThreshold);
+std::optional<std::string_view> RopeTenser::GetStats() {
+  return _statsText.For({Core::StatsWord(_ropeTension), Core::StatsWord(_tensionThreshold)}, {},
+                        [this](std::string& text) {
+                          fmt::format_to(std::back_inserter(text),
+                                         FMT_COMPILE("Rope tension: {}/{}"), _ropeTension,
+                                         _tensionThreshold);
+                        });
 }
 
 }  // namespace Game

@@ -1,8 +1,10 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "framework/core/IStats.h"
+#include "framework/core/KeptStatsText.h"
 #include "framework/core/Singleton.h"
 #include "platform/core/CallbackList.h"
 #include "platform/math/Math.h"
@@ -46,7 +48,7 @@ class RopeTenser final : public Managers::Singleton<RopeTenser>, public Core::In
   void ApplyTension(float tension, float threshold);
 
   /// "Rope tension: <ratio>/<threshold>".
-  std::optional<std::string> GetStats() override;
+  std::optional<std::string_view> GetStats() override;
 
   void OnCreate() override;
   void Update() override;
@@ -58,6 +60,7 @@ class RopeTenser final : public Managers::Singleton<RopeTenser>, public Core::In
   float _tensionThreshold = 0;
   platform::Ref<platform::RigidBody> _rigidbody;
   bool _isTensed = false;
+  Core::KeptStatsText<2> _statsText;
 };
 
 }  // namespace Game

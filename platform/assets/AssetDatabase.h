@@ -71,6 +71,7 @@ class AssetDatabase final : public EngineSystem {
   /// The layer names of the current content folder (physics/layers.json), read like the build.
   const LayerNames& layers();
 
+  static constexpr PhaseSet kPhases = 0;
   void OnPhase(FramePhase) override {}
 
   /// For loaders: like LoadAsset / LoadTemplate but logs nothing. On failure `cause`

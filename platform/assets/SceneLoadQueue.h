@@ -25,6 +25,7 @@ enum class LoadSceneMode {
 class SceneLoadQueue final : public EngineSystem {
  public:
   static constexpr SystemRank kRank = SystemRank::SceneLoad;
+  static constexpr PhaseSet kPhases = Phases(FramePhase::EndOfFrame);
   explicit SceneLoadQueue(Engine& engine) : _engine(engine) {}
 
   void OnPhase(FramePhase phase) override;

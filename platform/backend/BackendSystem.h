@@ -13,6 +13,7 @@ namespace platform {
 class BackendSystem final : public EngineSystem {
  public:
   static constexpr SystemRank kRank = SystemRank::Present;
+  static constexpr PhaseSet kPhases = Phases(FramePhase::Render);
   explicit BackendSystem(Engine& engine);
   /// The current engine's backend system (created on first use).
   static BackendSystem& Get();

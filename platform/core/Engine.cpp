@@ -128,19 +128,21 @@ void Engine::RunFixedSteps() {
   }
 }
 
-void Engine::AddSystem(const std::type_info& type, SystemRank rank,
+void Engine::AddSystem(const std::type_info& type, SystemRank rank, PhaseSet phases,
                        std::unique_ptr<EngineSystem> system) {
   const auto after = std::upper_bound(
       _systems.begin(), _systems.end(), rank,
       [](SystemRank value, const SystemEntry& entry) { return value < entry.rank; });
-  _systems.insert(after, SystemEntry{&type, rank, std::move(system)});
+  _systems.insert(after, SystemEntry{&type, rank, phases, std::move(system)});
 }
 
 void Engine::RunPhase(FramePhase phase) {
   // By index: a phase may create systems. One created during the pass shifts those
   // after its rank; the pass goes on after the system that just ran, so a new system
   // ranked later joins this pass and one ranked earlier waits for the next.
+  const PhaseSet wanted = Phases(phase);
   for (std::size_t i = 0; i < _systems.size(); ++i) {
+    if ((_systems[i].phases & wanted) == 0) continue;
     EngineSystem* running = _systems[i].system.get();
     running->OnPhase(phase);
     while (_systems[i].system.get() != running) ++i;

@@ -66,7 +66,7 @@ class Engine {
     if (T* found = FindSystem<T>()) return *found;
     auto system = std::make_unique<T>(*this);
     T& ref = *system;
-    AddSystem(typeid(T), RankOf<T>(), std::move(system));
+    AddSystem(typeid(T), RankOf<T>(), PhasesOf<T>(), std::move(system));
     return ref;
   }
   /// The module system of type T if it was made; never creates one.
@@ -128,7 +128,16 @@ class Engine {
       return SystemRank::Unranked;
     }
   }
-  void AddSystem(const std::type_info& type, SystemRank rank, std::unique_ptr<EngineSystem> system);
+  template <class T>
+  static constexpr PhaseSet PhasesOf() {
+    if constexpr (requires { T::kPhases; }) {
+      return T::kPhases;
+    } else {
+      return kEveryPhase;
+    }
+  }
+  void AddSystem(const std::type_info& type, SystemRank rank, PhaseSet phases,
+                 std::unique_ptr<EngineSystem> system);
   void RunFixedSteps();
   void RunPhase(FramePhase phase);
   void RunPendingStarts();
@@ -140,6 +149,7 @@ class Engine {
   struct SystemEntry {
     const std::type_info* info;
     SystemRank rank;
+    PhaseSet phases;
     std::unique_ptr<EngineSystem> system;
   };
   struct DelayedDestroy {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace platform {
 
@@ -15,6 +16,16 @@ enum class FramePhase {
   EndOfFrame,     // pending scene loads and unloads, before destructions
   Render,         // the backend draws the frame
 };
+
+/// A set of phases: bit i stands for the FramePhase of value i.
+using PhaseSet = std::uint32_t;
+/// The set of the given phases.
+template <class... P>
+constexpr PhaseSet Phases(P... phases) {
+  return (PhaseSet{0} | ... | (PhaseSet{1} << static_cast<int>(phases)));
+}
+/// Every phase: what a system that declares no `kPhases` is called in.
+constexpr PhaseSet kEveryPhase = ~PhaseSet{0};
 
 /// Where a system runs within each phase: lowest rank first, whatever order the
 /// systems were first used in. Every system that acts in a phase declares its rank as
@@ -37,11 +48,14 @@ enum class SystemRank : int {
 
 /// A per-engine service module. Owned by the engine, created on first use by
 /// Engine::GetSystem<T>() and destroyed after every scene object is gone, so
-/// components may unregister from it in their destruction hooks.
+/// components may unregister from it in their destruction hooks. A system that acts only
+/// in some phases declares them as `static constexpr PhaseSet kPhases` (none: `0`), and
+/// is then not called in the others.
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
-  /// Called for every phase of every frame (fixed-step phases once per step).
+  /// Called for every phase of every frame among the system's kPhases (fixed-step phases
+  /// once per step).
   virtual void OnPhase(FramePhase phase) = 0;
 };
 

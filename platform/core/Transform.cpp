@@ -208,9 +208,11 @@ void Transform::AttachChild(Transform* child, std::size_t index) {
   _children.insert(
       _children.begin() + static_cast<std::ptrdiff_t>(std::min(index, _children.size())), child);
   child->_parent = this;
+  ++s_hierarchyVersion;
 }
 
 void Transform::DetachFromParent() {
+  ++s_hierarchyVersion;
   SceneObject* object = sceneObject();
   if (_parent) {
     std::erase(_parent->_children, this);
@@ -265,6 +267,7 @@ std::size_t Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(std::size_t index) {
+  ++s_hierarchyVersion;
   if (_parent) {
     auto& siblings = _parent->_children;
     std::erase(siblings, this);

@@ -151,6 +151,9 @@ class Transform final : public Component {
 
   /// Advances whenever the world pose changes (own or an ancestor's).
   std::uint64_t poseVersion() const { return _poseVersion; }
+  /// Advances whenever any transform, in any engine, gains, loses or reorders a child:
+  /// what lets a module keep the result of a walk of a tree until the tree changes.
+  static std::uint64_t hierarchyVersion() { return s_hierarchyVersion; }
 
   /// The one watcher of this transform (nullptr: none). Attaching or detaching clears
   /// the queued flag; the watcher is not owned and must detach before it dies.
@@ -181,6 +184,8 @@ class Transform final : public Component {
   void UpdateWorld() const;
   void AttachChild(Transform* child, std::size_t index);
   void DetachFromParent();
+
+  static inline std::uint64_t s_hierarchyVersion = 1;
 
   Vec3 _localPosition{0.0f};
   Quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};

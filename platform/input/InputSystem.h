@@ -23,6 +23,7 @@ class Engine;
 class InputSystem final : public EngineSystem {
  public:
   static constexpr SystemRank kRank = SystemRank::Input;
+  static constexpr PhaseSet kPhases = Phases(FramePhase::Input);
   static constexpr int kMaxFingers = 10;
 
   explicit InputSystem(Engine& engine);

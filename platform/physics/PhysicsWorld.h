@@ -30,6 +30,7 @@ class World;
 class PhysicsWorld final : public EngineSystem {
  public:
   static constexpr SystemRank kRank = SystemRank::Physics;
+  static constexpr PhaseSet kPhases = Phases(FramePhase::PhysicsStep, FramePhase::PhysicsEvents);
   explicit PhysicsWorld(Engine& engine);
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;

@@ -23,6 +23,7 @@ class Transform;
 class ObjectPool final : public EngineSystem {
  public:
   static constexpr SystemRank kRank = SystemRank::ObjectPool;
+  static constexpr PhaseSet kPhases = Phases(FramePhase::Input, FramePhase::AfterRoutines);
   explicit ObjectPool(Engine& engine);
 
   /// The pool of the current engine (created on first use).

@@ -24,6 +24,7 @@ class WorldLabel;
 class RenderSystem final : public EngineSystem {
  public:
   static constexpr SystemRank kRank = SystemRank::Render;
+  static constexpr PhaseSet kPhases = Phases(FramePhase::Render);
   explicit RenderSystem(Engine& engine);
   /// The current engine's render system (created on first use).
   static RenderSystem& Get();

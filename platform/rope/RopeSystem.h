@@ -20,6 +20,7 @@ class RopeCollider;
 class RopeSystem final : public EngineSystem {
  public:
   static constexpr SystemRank kRank = SystemRank::Rope;
+  static constexpr PhaseSet kPhases = Phases(FramePhase::RopeStep, FramePhase::RopeEvents);
   explicit RopeSystem(Engine& engine);
   void OnPhase(FramePhase phase) override;
 

@@ -25,6 +25,7 @@ class AnalyticsService final : public EngineSystem {
   /// Sends "progression" with the status, the progression's name and the score.
   void ProgressionEvent(ProgressionStatus status, const std::string& progression, int score);
 
+  static constexpr PhaseSet kPhases = 0;
   void OnPhase(FramePhase) override {}
 
  private:

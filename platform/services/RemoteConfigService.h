@@ -68,6 +68,7 @@ struct RemoteConfigSettings {
 class RemoteConfigService final : public EngineSystem {
  public:
   static constexpr SystemRank kRank = SystemRank::RemoteConfig;
+  static constexpr PhaseSet kPhases = Phases(FramePhase::Input);
   explicit RemoteConfigService(Engine& engine);
   /// Cancels a running fetch and waits for busy workers at most kQuitWait, then leaves
   /// them to end by themselves.

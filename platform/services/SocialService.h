@@ -16,6 +16,7 @@ class Engine;
 class SocialService final : public EngineSystem {
  public:
   static constexpr SystemRank kRank = SystemRank::Social;
+  static constexpr PhaseSet kPhases = Phases(FramePhase::Input);
   explicit SocialService(Engine& engine);
   /// The service of the current engine (created on first use).
   static SocialService& Get();

@@ -38,6 +38,7 @@ enum class TweenKind : std::uint8_t {
 class TweenSystem final : public EngineSystem {
  public:
   static constexpr SystemRank kRank = SystemRank::Tween;
+  static constexpr PhaseSet kPhases = Phases(FramePhase::AfterRoutines);
   explicit TweenSystem(Engine& engine);
   ~TweenSystem() override;
   /// The current engine's tween system (created on first use).

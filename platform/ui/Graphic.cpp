@@ -25,6 +25,19 @@ PLATFORM_REGISTER_TYPE(Text, "platform::Text") {
       .Field("richText", &Text::richText);
 }
 
+Graphic::Graphic() {
+  ++s_populationVersion;
+}
+Graphic::~Graphic() {
+  ++s_populationVersion;
+}
+void Graphic::OnEnable() {
+  ++s_populationVersion;
+}
+void Graphic::OnDisable() {
+  ++s_populationVersion;
+}
+
 RectTransform* Graphic::rectTransform() const {
   return GetComponent<RectTransform>();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,20 @@ class Graphic : public Component {
   Color color = Color::white;
   bool raycastTarget = true;
 
+  Graphic();
+  ~Graphic() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
   RectTransform* rectTransform() const;
+
+  /// Advances whenever a graphic, in any engine, is made or destroyed or becomes or stops
+  /// being live (with Transform::hierarchyVersion(), what tells the UI that its kept
+  /// hit-test list is stale).
+  static std::uint64_t populationVersion() { return s_populationVersion; }
+
+ private:
+  static inline std::uint64_t s_populationVersion = 1;
 };
 
 /// A picture: a sprite tinted by the colour (a plain rectangle without a sprite).

@@ -46,30 +46,49 @@ UiSystem* UiSystem::Find() {
 
 void UiSystem::Register(Canvas& canvas) {
   _canvases.push_back(&canvas);
+  _graphicsStart.clear();
 }
 void UiSystem::Unregister(Canvas& canvas) {
   std::erase(_canvases, &canvas);
+  _graphicsStart.clear();
 }
 
 namespace {
 
-void CollectHits(const SceneObject& object, Vec2 point, Graphic*& top) {
+void CollectGraphics(const SceneObject& object, std::vector<Graphic*>& out) {
+  // A graphic under an inactive object is not live; it is listed when it becomes live.
   if (!object.activeInHierarchy()) return;
   for (const auto& component : object.components()) {
     // Not a dynamic_cast: the joystick asks on every move of its finger.
-    auto* graphic = TypeCast<Graphic>(component.get());
-    if (!graphic || !graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
-    const RectTransform* rect = graphic->rectTransform();
-    if (rect && rect->screenRect().Contains(point)) top = graphic;
+    if (auto* graphic = TypeCast<Graphic>(component.get())) out.push_back(graphic);
   }
   for (const Transform* child : object.transform()->children()) {
-    CollectHits(*child->sceneObject(), point, top);
+    CollectGraphics(*child->sceneObject(), out);
   }
 }
 
 }  // namespace
 
+void UiSystem::RefreshGraphics() const {
+  const std::uint64_t hierarchy = Transform::hierarchyVersion();
+  const std::uint64_t population = Graphic::populationVersion();
+  if (hierarchy == _listedHierarchy && population == _listedPopulation &&
+      _graphicsStart.size() == _canvases.size() + 1) {
+    return;
+  }
+  _graphics.clear();
+  _graphicsStart.clear();
+  for (const Canvas* canvas : _canvases) {
+    _graphicsStart.push_back(_graphics.size());
+    CollectGraphics(*canvas->sceneObject(), _graphics);
+  }
+  _graphicsStart.push_back(_graphics.size());
+  _listedHierarchy = hierarchy;
+  _listedPopulation = population;
+}
+
 Graphic* UiSystem::Raycast(Vec2 point) const {
+  RefreshGraphics();
   // A stable insertion sort into kept storage: there are few canvases, and a library
   // stable sort takes a buffer from the heap on every call.
   std::vector<Canvas*>& ordered = _raycastOrder;
@@ -82,16 +101,21 @@ Graphic* UiSystem::Raycast(Vec2 point) const {
     }
     ordered[place] = moving;
   }
-  Graphic* top = nullptr;
-  for (const Canvas* canvas : ordered) {
+  // The topmost is the last hit of the last canvas with one: both are searched backwards.
+  for (auto canvas = ordered.rbegin(); canvas != ordered.rend(); ++canvas) {
     // A canvas nested in another is walked with its parent; start only at the roots.
-    const Transform* parent = canvas->transform()->parent();
+    const Transform* parent = (*canvas)->transform()->parent();
     if (parent && parent->sceneObject()->GetComponentInParent<Canvas>()) continue;
-    Graphic* hit = nullptr;
-    CollectHits(*canvas->sceneObject(), point, hit);
-    if (hit) top = hit;
+    const std::size_t index = static_cast<std::size_t>(
+        std::find(_canvases.begin(), _canvases.end(), *canvas) - _canvases.begin());
+    for (std::size_t i = _graphicsStart[index + 1]; i > _graphicsStart[index]; --i) {
+      Graphic* graphic = _graphics[i - 1];
+      if (!graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
+      const RectTransform* rect = graphic->rectTransform();
+      if (rect && rect->screenRect().Contains(point)) return graphic;
+    }
   }
-  return top;
+  return nullptr;
 }
 
 bool UiSystem::IsPressed(const Button& button) const {

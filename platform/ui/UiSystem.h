@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
@@ -23,6 +24,7 @@ class Button;
 class UiSystem final : public EngineSystem {
  public:
   static constexpr SystemRank kRank = SystemRank::Ui;
+  static constexpr PhaseSet kPhases = Phases(FramePhase::Input);
   explicit UiSystem(Engine& engine);
   static UiSystem& Get();
   static UiSystem* Find();
@@ -38,18 +40,29 @@ class UiSystem final : public EngineSystem {
   bool IsPressed(const Button& button) const;
 
   /// The topmost live raycast-target graphic whose screen rectangle holds `point`:
-  /// canvases by sorting order, then later in the hierarchy above earlier.
+  /// canvases by sorting order, then later in the hierarchy above earlier. The graphics
+  /// on the active objects under each canvas are listed in tree order once and kept until
+  /// a graphic is made, destroyed, becomes or stops being live, a canvas comes or goes, or
+  /// any transform's children change.
   Graphic* Raycast(Vec2 point) const;
   bool IsPointerOverUi(Vec2 point) const { return Raycast(point) != nullptr; }
 
  private:
   Button* ButtonAt(Vec2 point) const;
   void Reanchor();
+  /// Lists every graphic under each canvas again when the list is stale.
+  void RefreshGraphics() const;
 
   InputSystem& _input;
   std::vector<Canvas*> _canvases;
   /// Raycast's canvases in sorting order; kept so that a raycast allocates nothing.
   mutable std::vector<Canvas*> _raycastOrder;
+  /// The graphics on active objects under each canvas in tree order (liveness is still
+  /// asked per hit test); canvas i's run is [_graphicsStart[i], _graphicsStart[i + 1]).
+  mutable std::vector<Graphic*> _graphics;
+  mutable std::vector<std::size_t> _graphicsStart;
+  mutable std::uint64_t _listedHierarchy = 0;
+  mutable std::uint64_t _listedPopulation = 0;
   std::array<Ref<Button>, InputSystem::kMaxFingers> _pressed{};
   int _laidOutWidth = 0;
   int _laidOutHeight = 0;

@@ -22,6 +22,7 @@ class VirtualCameraSystem final : public EngineSystem {
   explicit VirtualCameraSystem(Engine&) {}
   static VirtualCameraSystem& Get();
   static VirtualCameraSystem* Find();
+  static constexpr PhaseSet kPhases = 0;
   void OnPhase(FramePhase) override {}
 
   void Register(VirtualCamera& camera);

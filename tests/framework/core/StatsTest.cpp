@@ -2,6 +2,12 @@
 // collects once and the text it builds) and the debug panel's level field and buttons.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +17,7 @@
 #include "framework/core/CoreManager.h"
 #include "framework/core/DebugPanelController.h"
 #include "framework/core/IStats.h"
+#include "framework/core/KeptStatsText.h"
 #include "framework/core/RemoteConfig.h"
 #include "framework/core/StatsManager.h"
 #include "platform/assets/SceneManager.h"
@@ -32,9 +39,10 @@ class StatsSource final : public platform::Component, public Core::Interfaces::I
   std::optional<std::string> reply;
   int asked = 0;
 
-  std::optional<std::string> GetStats() override {
+  std::optional<std::string_view> GetStats() override {
     ++asked;
-    return reply;
+    if (!reply) return std::nullopt;
+    return *reply;
   }
 };
 
@@ -236,6 +244,50 @@ TEST_F(StatsTest, TheMainSceneShowsTheFrameworkStatistics) {
   EXPECT_NE(text.find("Performance Tier: High\nLocked FPS: 60" + kSeparator), std::string::npos)
       << text;
   EXPECT_EQ(overlay->GetComponent<platform::Text>()->text, text);
+}
+
+// A source formats again only when a shown figure changed: every value that shares a key
+// must print alike, near each rounding edge of one decimal as well as at the odd values.
+TEST(KeptStatsTextTest, ValuesSharingATenthsKeyPrintAlike) {
+  std::map<std::array<std::uint32_t, 2>, std::string> shown;
+  auto check = [&](float value) {
+    const std::string text = fmt::format("{:.1f}", value);
+    const auto [entry, fresh] = shown.try_emplace(Core::ShownTenths(value), text);
+    EXPECT_EQ(entry->second, text) << "value " << value;
+  };
+  for (int twentieths = -200; twentieths <= 20000; ++twentieths) {
+    const float edge = static_cast<float>(twentieths) / 20.0f;
+    float below = edge;
+    float above = edge;
+    for (int step = 0; step < 3; ++step) {
+      check(below);
+      check(above);
+      below = std::nextafter(below, -INFINITY);
+      above = std::nextafter(above, INFINITY);
+    }
+  }
+  for (float odd :
+       {0.0f, -0.0f, 0.25f, 0.75f, -0.25f, 1e-30f, -1e-30f, 3e9f, -3e9f, INFINITY, NAN}) {
+    check(odd);
+  }
+}
+
+TEST(KeptStatsTextTest, FormatsAgainOnlyWhenAFigureOrTheWordsChange) {
+  Core::KeptStatsText<2> kept;
+  int made = 0;
+  auto text = [&](std::uint32_t a, std::uint32_t b, std::string_view words) {
+    return kept.For({a, b}, words, [&](std::string& out) {
+      ++made;
+      out += std::string(words) + std::to_string(a) + "/" + std::to_string(b);
+    });
+  };
+  EXPECT_EQ(text(1, 2, "v1 "), "v1 1/2");
+  EXPECT_EQ(text(1, 2, "v1 "), "v1 1/2");
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(text(1, 3, "v1 "), "v1 1/3");
+  EXPECT_EQ(text(1, 3, "v2 "), "v2 1/3");
+  EXPECT_EQ(text(1, 2, "v2 "), "v2 1/2");
+  EXPECT_EQ(made, 4);
 }
 
 class DebugPanelTest : public FrameworkTest {

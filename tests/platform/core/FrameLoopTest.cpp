@@ -189,4 +189,29 @@ TEST(FrameLoop, ASystemMadeDuringAPhaseJoinsAtItsRank) {
   EXPECT_EQ(log.calls, (std::vector<std::string>{"a", "s", "c"}));
 }
 
+/// Records every phase it is called in; declares the phases it acts in.
+struct PhasedSystem final : EngineSystem {
+  static constexpr PhaseSet kPhases = Phases(FramePhase::Input, FramePhase::RopeStep);
+  explicit PhasedSystem(Engine&) {}
+  void OnPhase(FramePhase phase) override { seen.push_back(phase); }
+  std::vector<FramePhase> seen;
+};
+struct EveryPhaseSystem final : EngineSystem {
+  explicit EveryPhaseSystem(Engine&) {}
+  void OnPhase(FramePhase phase) override { seen.push_back(phase); }
+  std::vector<FramePhase> seen;
+};
+
+TEST(FrameLoop, ASystemIsCalledOnlyInThePhasesItDeclares) {
+  Engine engine(EngineSettings{.fixedDeltaTime = 0.02f});
+  auto& phased = engine.GetSystem<PhasedSystem>();
+  auto& every = engine.GetSystem<EveryPhaseSystem>();
+  engine.RunFrame(0.02f);
+  using P = FramePhase;
+  EXPECT_EQ(phased.seen, (std::vector<P>{P::Input, P::RopeStep}));
+  EXPECT_EQ(every.seen,
+            (std::vector<P>{P::Input, P::PhysicsStep, P::RopeStep, P::PhysicsEvents, P::RopeEvents,
+                            P::AfterRoutines, P::EndOfFrame, P::Render}));
+}
+
 }  // namespace

@@ -147,6 +147,38 @@ TEST_F(ButtonTest, HitTestSkipsNonTargetsAndInactiveElements) {
   EXPECT_FALSE(Touch::PointOverGui({540, 960}));
 }
 
+// The hit test keeps its list of graphics between calls: every change of the tree after
+// the first call must still show, and a destroyed graphic must be gone from it.
+TEST_F(CanvasTest, TheHitTestFollowsChangesToTheTree) {
+  auto image = [&](const char* name, Transform* parent = nullptr) {
+    RectTransform* rect =
+        Element(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
+    return rect->sceneObject()->AddComponent<Image>();
+  };
+  const Vec2 middle(540, 960);
+  UiSystem& ui = UiSystem::Get();
+  Image* lower = image("lower");
+  Image* upper = image("upper");
+  EXPECT_EQ(ui.Raycast(middle), upper);
+  upper->transform()->SetAsFirstSibling();
+  EXPECT_EQ(ui.Raycast(middle), lower);
+  Image* added = image("added");
+  EXPECT_EQ(ui.Raycast(middle), added);
+  added->transform()->SetParent(nullptr);
+  EXPECT_EQ(ui.Raycast(middle), lower);
+  Object::DestroyImmediate(lower);
+  EXPECT_EQ(ui.Raycast(middle), upper);
+
+  SceneObject* overlay = SceneObject::Create("overlay");
+  overlay->AddComponent<RectTransform>();
+  Image* above = image("above", overlay->transform());
+  EXPECT_EQ(ui.Raycast(middle), upper);  // not under a canvas yet
+  overlay->AddComponent<Canvas>()->sortingOrder = 1;
+  EXPECT_EQ(ui.Raycast(middle), above);
+  overlay->SetActive(false);
+  EXPECT_EQ(ui.Raycast(middle), upper);
+}
+
 TEST(TextTest, ColourTagsSplitTheTextIntoRuns) {
   Engine engine;
   Text* text = SceneObject::Create("label")->AddComponent<Text>();
